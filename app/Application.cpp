@@ -1,0 +1,30 @@
+#include "app/Application.h"
+
+#include "app/EventHandler.h"
+
+#include <QFontDatabase>
+
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Lokara"));
+    RegisterFonts();
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowHandlerException(std::current_exception());
+        return false;
+    }
+}
+
+void TApplication::RegisterFonts()
+{
+    static const bool registered = [] {
+        // Only the regular face: Qt emboldens it, and Wine's bold file is not visibly bold.
+        return QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
+    }();
+    Q_UNUSED(registered);
+}

@@ -1,0 +1,32 @@
+#include "app/Startup.h"
+
+#include "app/LokaraMainForm.h"
+#include "app/MessageBoxes.h"
+#include "data/Exception.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <memory>
+
+QString DefaultDatabasePath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lokara/USCities.db"));
+}
+
+int StartLokara(const QString &databasePath)
+{
+    std::unique_ptr<TfLokaraMain> window;
+    try {
+        window = std::make_unique<TfLokaraMain>(databasePath);
+    } catch (const Exception &error) {
+        ShowApplicationError(error.ClassName(), error.Message());
+        return 1;
+    } catch (const std::exception &error) {
+        ShowApplicationError(QStringLiteral("std::exception"), QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
+    fLokaraMain = window.get();
+    window->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+class TSqliteStatement;
+
+struct TCityRow
+{
+    QString city;
+    QString state;
+    QString county;
+    QString zipCode;
+    double latitude = 0;
+    double longitude = 0;
+};
+
+// Writes a new city database: the table uscitiesdata and the indexes that serve the
+// lookups and the radius search. Rows go in inside one transaction; Finish builds the
+// indexes and closes the file. A writer dropped before Finish leaves an unusable file
+// that its caller deletes.
+class TCityDatabaseWriter
+{
+public:
+    // The file must not exist yet.
+    explicit TCityDatabaseWriter(const QString &path);
+    ~TCityDatabaseWriter();
+    TCityDatabaseWriter(const TCityDatabaseWriter &) = delete;
+    TCityDatabaseWriter &operator=(const TCityDatabaseWriter &) = delete;
+
+    void Add(const TCityRow &row);
+    void Finish();
+
+private:
+    void Exec(const QString &sql);
+
+    sqlite3 *m_db = nullptr;
+    std::unique_ptr<TSqliteStatement> m_insert;
+};

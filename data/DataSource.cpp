@@ -1,0 +1,93 @@
+#include "data/DataSource.h"
+
+#include "data/ClientDataSet.h"
+
+TDataSource::TDataSource(QObject *owner) : QAbstractTableModel(owner)
+{
+}
+
+void TDataSource::SetDataSet(TDataSet *dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    beginResetModel();
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
+    m_dataSet = dataSet;
+    if (m_dataSet) {
+        connect(m_dataSet, &TDataSet::LayoutAboutToChange, this, &TDataSource::beginResetModel);
+        connect(m_dataSet, &TDataSet::LayoutChanged, this, &TDataSource::endResetModel);
+        connect(m_dataSet, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            endResetModel();
+        });
+        if (auto *set = qobject_cast<TClientDataSet *>(m_dataSet.data())) {
+            connect(set, &TClientDataSet::ValueChanged, this, [this](int position, int fieldNo) {
+                const QModelIndex cell = index(position, fieldNo);
+                emit dataChanged(cell, cell);
+            });
+        }
+    }
+    endResetModel();
+}
+
+TClientDataSet *TDataSource::ClientDataSet() const
+{
+    auto *set = qobject_cast<TClientDataSet *>(m_dataSet.data());
+    return set && set->Active() ? set : nullptr;
+}
+
+int TDataSource::rowCount(const QModelIndex &parent) const
+{
+    const TClientDataSet *set = ClientDataSet();
+    return parent.isValid() || !set ? 0 : set->RecordCount();
+}
+
+int TDataSource::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_dataSet || !m_dataSet->Active() ? 0 : m_dataSet->FieldCount();
+}
+
+QVariant TDataSource::data(const QModelIndex &index, int role) const
+{
+    const TClientDataSet *set = ClientDataSet();
+    if (!set || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return set->DisplayText(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return set->Field(index.column())->IsNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+bool TDataSource::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TClientDataSet *set = ClientDataSet();
+    if (!set || role != Qt::EditRole || !m_autoEdit || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return false;
+    return set->SetDisplayText(index.row(), index.column(), value.toString());
+}
+
+QVariant TDataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Vertical)
+        return QString();
+    if (!m_dataSet || !m_dataSet->Active() || section < 0 || section >= m_dataSet->FieldCount())
+        return QVariant();
+    return m_dataSet->Field(section)->DisplayName();
+}
+
+Qt::ItemFlags TDataSource::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_autoEdit)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}

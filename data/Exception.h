@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+// The program's error: a class name the user sees in error reports, and a message.
+// Lower layers throw it; only the window layer shows it.
+class Exception : public std::exception
+{
+public:
+    explicit Exception(const QString &message) : Exception(QStringLiteral("Exception"), message) {}
+
+    const QString &ClassName() const noexcept { return m_className; }
+    const QString &Message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+protected:
+    Exception(const QString &className, const QString &message);
+
+private:
+    QString m_className;
+    QString m_message;
+    QByteArray m_what;
+};
+
+// A data set used the wrong way: a missing field, a closed set, a bad index.
+class EDatabaseError : public Exception
+{
+public:
+    explicit EDatabaseError(const QString &message) : Exception(QStringLiteral("EDatabaseError"), message) {}
+
+protected:
+    EDatabaseError(const QString &className, const QString &message) : Exception(className, message) {}
+};
+
+// SQLite refused to open the file or to run a statement; the message carries SQLite's own text.
+class ESQLiteError : public EDatabaseError
+{
+public:
+    explicit ESQLiteError(const QString &message) : EDatabaseError(QStringLiteral("ESQLiteError"), message) {}
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class TDataSet;
+
+enum class TFieldType { ftString, ftLargeint, ftFloat };
+enum class TFieldKind { fkData, fkCalculated, fkLookup };
+
+// One column of a data set; its value is the data set's current row.
+class TField
+{
+public:
+    TField(TDataSet *dataSet, int fieldNo, const QString &fieldName, TFieldType dataType);
+
+    TDataSet *DataSet() const { return m_dataSet; }
+    // Position among the data set's fields, from 0.
+    int FieldNo() const { return m_fieldNo; }
+    const QString &FieldName() const { return m_fieldName; }
+    TFieldType DataType() const { return m_dataType; }
+    bool IsNumeric() const { return m_dataType != TFieldType::ftString; }
+
+    TFieldKind FieldKind() const { return m_fieldKind; }
+    void SetFieldKind(TFieldKind kind) { m_fieldKind = kind; }
+    // For a lookup field: the data set's own fields it is keyed on, as a ";" list.
+    const QString &KeyFields() const { return m_keyFields; }
+    void SetKeyFields(const QString &keyFields) { m_keyFields = keyFields; }
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    // The column title; the field name unless set.
+    QString DisplayName() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
+    void SetDisplayLabel(const QString &label) { m_displayLabel = label; }
+
+    bool IsNull() const;
+    // Text as stored; numbers in the user's general number format; empty for NULL or no row.
+    QString AsString() const;
+    double AsFloat() const;
+
+private:
+    TDataSet *m_dataSet;
+    int m_fieldNo;
+    QString m_fieldName;
+    TFieldType m_dataType;
+    TFieldKind m_fieldKind = TFieldKind::fkData;
+    QString m_keyFields;
+    QString m_displayLabel;
+    bool m_visible = true;
+};

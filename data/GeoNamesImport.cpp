@@ -1,0 +1,103 @@
+#include "data/GeoNamesImport.h"
+
+#include "data/Exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+enum Column { Country, ZipCode, Place, StateName, StateCode, County, CountyCode, Admin3Name, Admin3Code,
+              Latitude, Longitude, Accuracy, ColumnCount };
+
+double ParseCoordinate(const QString &text, const char *what, double limit)
+{
+    const QByteArray latin = text.toLatin1();
+    double value = 0;
+    const char *end = latin.constData() + latin.size();
+    const auto [ptr, ec] = std::from_chars(latin.constData(), end, value);
+    if (latin.isEmpty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+        throw Exception(QStringLiteral("%1 \"%2\" is not a number").arg(QLatin1String(what), text));
+    if (std::fabs(value) > limit)
+        throw Exception(QStringLiteral("%1 %2 is out of range (-%3 to %3)").arg(QLatin1String(what), text).arg(limit));
+    return value;
+}
+
+} // namespace
+
+TCityRow TGeoNamesImport::ParseLine(const QString &line)
+{
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() != ColumnCount)
+        throw Exception(QStringLiteral("%1 fields, expected %2").arg(fields.size()).arg(int(ColumnCount)));
+
+    TCityRow row;
+    row.zipCode = fields[ZipCode];
+    row.city = fields[Place];
+    row.state = fields[StateCode];
+    row.county = fields[County];
+    row.latitude = ParseCoordinate(fields[Latitude], "latitude", 90);
+    row.longitude = ParseCoordinate(fields[Longitude], "longitude", 180);
+
+    // Military post offices come without a state; their place ("APO AE") holds city and state.
+    static const QRegularExpression military(QStringLiteral("^([A-Z]+) ([A-Z]{2})$"));
+    if (row.state.isEmpty()) {
+        const QRegularExpressionMatch match = military.match(row.city);
+        if (match.hasMatch()) {
+            row.city = match.captured(1);
+            row.state = match.captured(2);
+        }
+    }
+    return row;
+}
+
+int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, source.errorString()));
+
+    const QString partPath = QStringLiteral("%1.part-%2").arg(outputPath).arg(QCoreApplication::applicationPid());
+    QFile::remove(partPath);
+    const QString outputDir = QFileInfo(outputPath).absolutePath();
+    if (!QDir().mkpath(outputDir))
+        throw Exception(QStringLiteral("%1: cannot create the folder").arg(outputDir));
+
+    int rows = 0;
+    try {
+        TCityDatabaseWriter writer(partPath);
+        int lineNumber = 0;
+        while (!source.atEnd()) {
+            QByteArray bytes = source.readLine();
+            ++lineNumber;
+            if (bytes.endsWith('\n'))
+                bytes.chop(1);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            try {
+                writer.Add(ParseLine(QString::fromUtf8(bytes)));
+            } catch (const Exception &error) {
+                throw Exception(QStringLiteral("%1:%2: %3").arg(sourcePath).arg(lineNumber).arg(error.Message()));
+            }
+            ++rows;
+        }
+        if (source.error() != QFileDevice::NoError)
+            throw Exception(QStringLiteral("%1: %2").arg(sourcePath, source.errorString()));
+        writer.Finish();
+    } catch (...) {
+        QFile::remove(partPath);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(outputPath).constData()) != 0) {
+        QFile::remove(partPath);
+        throw Exception(QStringLiteral("%1: cannot replace the database").arg(outputPath));
+    }
+    return rows;
+}

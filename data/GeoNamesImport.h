@@ -1,0 +1,18 @@
+#pragma once
+
+#include "data/CityDatabaseWriter.h"
+
+#include <QString>
+
+// Reads the GeoNames US postal-code file (tab-separated, 12 fields a line) into a new
+// city database. The database is written to a temporary file beside OUTPUT and renamed
+// over it at the end, so a failed import leaves no half-built database.
+class TGeoNamesImport
+{
+public:
+    // One line of the file as a city row; raises Exception with the reason when malformed.
+    static TCityRow ParseLine(const QString &line);
+
+    // Gives the number of rows written; raises Exception naming the file and the line.
+    static int Run(const QString &sourcePath, const QString &outputPath);
+};

@@ -1,0 +1,69 @@
+#include "data/SqliteConnection.h"
+
+#include "data/Exception.h"
+#include "data/SqliteStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+TSqliteConnection::TSqliteConnection(QObject *owner) : QObject(owner)
+{
+}
+
+TSqliteConnection::~TSqliteConnection()
+{
+    Close();
+}
+
+void TSqliteConnection::SetConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+void TSqliteConnection::Open()
+{
+    if (m_db)
+        return;
+    const QFileInfo file(m_path);
+    if (m_path.isEmpty() || !file.exists())
+        throw ESQLiteError(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
+
+    // An absolute path can never be read as a "file:" URI.
+    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, reason));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    try {
+        // SQLite reads the file lazily; reading the schema version checks it is a database.
+        TSqliteStatement probe(db, QStringLiteral("PRAGMA schema_version"));
+        probe.Step();
+    } catch (const ESQLiteError &error) {
+        sqlite3_close(db);
+        throw ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, error.Message()));
+    }
+    m_db = db;
+}
+
+void TSqliteConnection::Close()
+{
+    // Statements belong to queries that close before the connection does; close_v2 waits for stragglers.
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3 *TSqliteConnection::Handle() const
+{
+    if (!m_db)
+        throw EDatabaseError(QStringLiteral("The database connection is not open."));
+    return m_db;
+}

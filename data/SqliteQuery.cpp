@@ -1,0 +1,133 @@
+#include "data/SqliteQuery.h"
+
+#include "data/Exception.h"
+#include "data/NumberFormat.h"
+#include "data/SqliteConnection.h"
+#include "data/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+// SQLite's rules for a declared type's affinity, reduced to the three kinds of field.
+TFieldType TypeOfDeclaration(const QByteArray &declared)
+{
+    const QByteArray type = declared.toUpper();
+    if (type.contains("INT"))
+        return TFieldType::ftLargeint;
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+        return TFieldType::ftString;
+    return TFieldType::ftFloat;
+}
+
+TFieldType TypeOfValue(int storageClass)
+{
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+        return TFieldType::ftLargeint;
+    case SQLITE_FLOAT:
+        return TFieldType::ftFloat;
+    default:
+        return TFieldType::ftString;
+    }
+}
+
+} // namespace
+
+TSqliteQuery::TSqliteQuery(QObject *owner) : TDataSet(owner)
+{
+}
+
+TSqliteQuery::~TSqliteQuery()
+{
+    Close();
+}
+
+void TSqliteQuery::InternalOpen()
+{
+    if (!m_connection)
+        throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
+    m_statement = std::make_unique<TSqliteStatement>(m_connection->Handle(), m_sql.Text());
+    if (m_statement->ParameterCount() != m_parameters.size())
+        throw EDatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given (in statement \"%3\")")
+                                 .arg(m_statement->ParameterCount())
+                                 .arg(m_parameters.size())
+                                 .arg(m_sql.Text()));
+    for (int i = 0; i < m_parameters.size(); ++i)
+        m_statement->BindText(i + 1, m_parameters.at(i));
+    m_eof = !m_statement->Step();
+    m_atFirst = true;
+
+    std::vector<TFieldDef> defs;
+    const int columns = m_statement->ColumnCount();
+    defs.reserve(size_t(columns));
+    for (int column = 0; column < columns; ++column) {
+        const QByteArray declared = m_statement->ColumnDeclType(column);
+        const TFieldType type = !declared.isEmpty() ? TypeOfDeclaration(declared)
+                                : m_eof ? TFieldType::ftString
+                                        : TypeOfValue(m_statement->ColumnType(column));
+        defs.push_back({m_statement->ColumnName(column), type});
+    }
+    SetFields(defs);
+}
+
+void TSqliteQuery::InternalClose()
+{
+    m_statement.reset();
+    m_eof = true;
+    m_atFirst = false;
+}
+
+void TSqliteQuery::First()
+{
+    if (!Active() || m_atFirst)
+        return;
+    m_statement->Reset();
+    m_eof = !m_statement->Step();
+    m_atFirst = true;
+}
+
+void TSqliteQuery::Next()
+{
+    if (!Active() || m_eof)
+        return;
+    m_eof = !m_statement->Step();
+    m_atFirst = false;
+}
+
+bool TSqliteQuery::IsNullValue(int fieldNo) const
+{
+    return m_statement->ColumnType(fieldNo) == SQLITE_NULL;
+}
+
+QString TSqliteQuery::TextValue(int fieldNo) const
+{
+    // By the value's own storage class: text stays as stored whatever the column's declared type.
+    switch (m_statement->ColumnType(fieldNo)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_FLOAT:
+        return FloatToStr(m_statement->ColumnDouble(fieldNo));
+    case SQLITE_INTEGER:
+        return QString::number(m_statement->ColumnInt64(fieldNo));
+    default: {
+        const std::string_view text = m_statement->ColumnUtf8(fieldNo);
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    }
+}
+
+double TSqliteQuery::FloatValue(int fieldNo) const
+{
+    return m_statement->ColumnDouble(fieldNo);
+}
+
+qint64 TSqliteQuery::IntegerValue(int fieldNo) const
+{
+    return m_statement->ColumnInt64(fieldNo);
+}
+
+std::string_view TSqliteQuery::Utf8Value(int fieldNo) const
+{
+    return m_statement->ColumnUtf8(fieldNo);
+}

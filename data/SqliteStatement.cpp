@@ -1,0 +1,99 @@
+#include "data/SqliteStatement.h"
+
+#include "data/Exception.h"
+
+#include <sqlite3.h>
+
+TSqliteStatement::TSqliteStatement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+        Fail(QString());
+    if (!m_stmt)
+        throw ESQLiteError(QStringLiteral("The statement is empty: \"%1\"").arg(m_sql));
+}
+
+TSqliteStatement::~TSqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void TSqliteStatement::Fail(const QString &what) const
+{
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (!what.isEmpty())
+        message = what + QStringLiteral(": ") + message;
+    throw ESQLiteError(QStringLiteral("%1 (in statement \"%2\")").arg(message, m_sql));
+}
+
+int TSqliteStatement::ParameterCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
+void TSqliteStatement::BindText(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    if (sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                            SQLITE_UTF8) != SQLITE_OK)
+        Fail(QStringLiteral("cannot bind parameter %1").arg(index));
+}
+
+void TSqliteStatement::BindDouble(int index, double value)
+{
+    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
+        Fail(QStringLiteral("cannot bind parameter %1").arg(index));
+}
+
+bool TSqliteStatement::Step()
+{
+    switch (sqlite3_step(m_stmt)) {
+    case SQLITE_ROW:
+        return true;
+    case SQLITE_DONE:
+        return false;
+    default:
+        Fail(QString());
+    }
+}
+
+void TSqliteStatement::Reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+int TSqliteStatement::ColumnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString TSqliteStatement::ColumnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+QByteArray TSqliteStatement::ColumnDeclType(int column) const
+{
+    return QByteArray(sqlite3_column_decltype(m_stmt, column));
+}
+
+int TSqliteStatement::ColumnType(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
+
+double TSqliteStatement::ColumnDouble(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+qint64 TSqliteStatement::ColumnInt64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+std::string_view TSqliteStatement::ColumnUtf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+}

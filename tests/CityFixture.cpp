@@ -1,0 +1,24 @@
+#include "CityFixture.h"
+
+CityFixture::CityFixture(const std::vector<TCityRow> &rows, const QString &name)
+    : m_path(m_dir.filePath(name))
+{
+    TCityDatabaseWriter writer(m_path);
+    for (const TCityRow &row : rows)
+        writer.Add(row);
+    writer.Finish();
+}
+
+std::vector<TCityRow> CityFixture::sampleRows()
+{
+    return {
+        {QStringLiteral("San Francisco"), QStringLiteral("CA"), QStringLiteral("San Francisco"), QStringLiteral("94110"), 37.7509, -122.4153},
+        {QStringLiteral("Fresno"), QStringLiteral("CA"), QStringLiteral("Fresno"), QStringLiteral("93650"), 36.8411, -119.801},
+        {QStringLiteral("Fresno"), QStringLiteral("CA"), QStringLiteral("Fresno"), QStringLiteral("93701"), 36.7487, -119.7868},
+        {QStringLiteral("O'Neill"), QStringLiteral("NE"), QStringLiteral("Holt"), QStringLiteral("68763"), 42.4578, -98.6476},
+        {QStringLiteral("Albany"), QStringLiteral("ny"), QStringLiteral("Albany"), QStringLiteral("12207"), 42.6584, -73.7477},
+        {QStringLiteral("APO"), QStringLiteral("AE"), QString(), QStringLiteral("09007"), 49.4077, 8.6908},
+        {QString(), QStringLiteral("TX"), QStringLiteral("Harris"), QStringLiteral("77001"), 29.8131, -95.3098},
+        {QStringLiteral("Holtsville"), QStringLiteral("NY"), QStringLiteral("Suffolk"), QStringLiteral("00501"), 40.8154, -73.0451},
+    };
+}

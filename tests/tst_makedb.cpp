@@ -1,0 +1,194 @@
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char kGoodSource[] =
+    "US\t00501\tHoltsville\tNew York\tNY\tSuffolk\t103\t\t\t40.8154\t-73.0451\t4\n"
+    "US\t09007\tAPO AE\t\t\t\t\t\t\t49.4077\t8.6908\t\n"
+    "US\t68763\tO'Neill\tNebraska\tNE\tHolt\t089\t\t\t42.4578\t-98.6476\t4\r\n"
+    "US\t87936\tGarfield\tNew Mexico\tNM\tDo\xc3\xb1" "a Ana\t013\t\t\t32.7557\t-107.2704\t4\n";
+
+struct Run
+{
+    int exitCode;
+    QString errors;
+};
+
+Run runMakeDb(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(LOKARA_MAKEDB), arguments);
+    if (!process.waitForFinished(60000))
+        return {-1, QStringLiteral("timed out")};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every row of a query, each rendered as "a|b|c".
+QStringList rowsOf(const QString &dbPath, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    QStringList rows;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        rows << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList cells;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+            cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+class TestMakeDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildsTableFromGeoNamesRows();
+    void queryPlansUseTheIndexes_data();
+    void queryPlansUseTheIndexes();
+    void malformedLineStopsWithoutOutput_data();
+    void malformedLineStopsWithoutOutput();
+    void missingSourceFails();
+    void failedRunKeepsPreviousDatabase();
+};
+
+void TestMakeDb::buildsTableFromGeoNamesRows()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("US.txt"));
+    const QString output = dir.filePath(QStringLiteral("share/lokara/USCities.db"));
+    writeFile(source, kGoodSource);
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors, QString());
+
+    QCOMPARE(rowsOf(output, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'uscitiesdata'")),
+             QStringList{QStringLiteral("CREATE TABLE uscitiesdata (CITY TEXT COLLATE NOCASE, STATE TEXT COLLATE NOCASE, "
+                                        "COUNTY TEXT COLLATE NOCASE, ZIPCODE TEXT COLLATE NOCASE, LATITUDE REAL, LONGITUDE REAL)")});
+    QCOMPARE(rowsOf(output, QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, typeof(LATITUDE), LATITUDE, LONGITUDE "
+                                           "FROM uscitiesdata ORDER BY rowid")),
+             (QStringList{
+                 QStringLiteral("Holtsville|NY|Suffolk|00501|real|40.8154|-73.0451"),
+                 QStringLiteral("APO|AE||09007|real|49.4077|8.6908"),
+                 QStringLiteral("O'Neill|NE|Holt|68763|real|42.4578|-98.6476"),
+                 QStringLiteral("Garfield|NM|Do\u00f1a Ana|87936|real|32.7557|-107.2704"),
+             }));
+    // The file is left in rollback-journal mode with nothing beside it.
+    QCOMPARE(rowsOf(output, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("share/lokara"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("USCities.db")});
+}
+
+void TestMakeDb::queryPlansUseTheIndexes_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("plan");
+    QTest::newRow("zip lookup")
+        << "SELECT LATITUDE, LONGITUDE, COUNTY, CITY, STATE FROM USCitiesData WHERE (Zipcode = '94110')"
+        << "SEARCH USCitiesData USING INDEX uscitiesdata_zipcode (ZIPCODE=?)";
+    QTest::newRow("city and state lookup")
+        << "SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = 'Fresno') AND (State = 'CA')"
+        << "SEARCH USCitiesData USING INDEX uscitiesdata_city_state (CITY=? AND STATE=?)";
+    QTest::newRow("radius box")
+        << "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE (LATITUDE BETWEEN 37.21 "
+           "AND 37.79) AND (LONGITUDE BETWEEN -122.67 AND -121.92) ORDER BY CITY, ZIPCODE "
+        << "SEARCH USCITIESDATA USING COVERING INDEX uscitiesdata_box (LONGITUDE>? AND LONGITUDE<?)|"
+           "USE TEMP B-TREE FOR ORDER BY";
+}
+
+void TestMakeDb::queryPlansUseTheIndexes()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, plan);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("US.txt"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, kGoodSource);
+    QCOMPARE(runMakeDb({source, output}).exitCode, 0);
+
+    QStringList steps;
+    for (const QString &row : rowsOf(output, QStringLiteral("EXPLAIN QUERY PLAN ") + statement))
+        steps << row.section(QLatin1Char('|'), 3);
+    QCOMPARE(steps.join(QLatin1Char('|')), plan);
+}
+
+void TestMakeDb::malformedLineStopsWithoutOutput_data()
+{
+    QTest::addColumn<QByteArray>("badLine");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("too few fields") << QByteArray("US\t12345\tTown\tState\tST\n") << "5 fields, expected 12";
+    QTest::newRow("too many fields")
+        << QByteArray("US\t12345\tTown\tState\tST\tCounty\t1\t\t\t40.0\t-70.0\t4\textra\n") << "13 fields, expected 12";
+    QTest::newRow("latitude not a number")
+        << QByteArray("US\t12345\tTown\tState\tST\tCounty\t1\t\t\tforty\t-70.0\t4\n") << "latitude \"forty\" is not a number";
+    QTest::newRow("empty longitude")
+        << QByteArray("US\t12345\tTown\tState\tST\tCounty\t1\t\t\t40.0\t\t4\n") << "longitude \"\" is not a number";
+    QTest::newRow("latitude out of range")
+        << QByteArray("US\t12345\tTown\tState\tST\tCounty\t1\t\t\t91.5\t-70.0\t4\n") << "latitude 91.5 is out of range";
+    QTest::newRow("longitude out of range")
+        << QByteArray("US\t12345\tTown\tState\tST\tCounty\t1\t\t\t40.0\t-180.01\t4\n") << "longitude -180.01 is out of range";
+    QTest::newRow("blank line") << QByteArray("\n") << "1 fields, expected 12";
+}
+
+void TestMakeDb::malformedLineStopsWithoutOutput()
+{
+    QFETCH(QByteArray, badLine);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("US.txt"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, QByteArray(kGoodSource) + badLine + kGoodSource);
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(source + QStringLiteral(":5: ") + reason), qPrintable(run.errors));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("US.txt")});
+}
+
+void TestMakeDb::missingSourceFails()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("missing.txt"));
+    const Run run = runMakeDb({source, dir.filePath(QStringLiteral("cities.db"))});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(source + QStringLiteral(": cannot read the source file")), qPrintable(run.errors));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestMakeDb::failedRunKeepsPreviousDatabase()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("US.txt"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, kGoodSource);
+    QCOMPARE(runMakeDb({source, output}).exitCode, 0);
+
+    writeFile(source, QByteArray(kGoodSource) + "broken\n");
+    QCOMPARE(runMakeDb({source, output}).exitCode, 1);
+    QCOMPARE(rowsOf(output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("4")});
+}
+
+QTEST_GUILESS_MAIN(TestMakeDb)
+#include "tst_makedb.moc"

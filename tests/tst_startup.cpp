@@ -1,0 +1,128 @@
+#include "CityFixture.h"
+
+#include "app/Application.h"
+#include "app/EventHandler.h"
+#include "app/LokaraMainForm.h"
+#include "app/MessageBoxes.h"
+#include "app/Startup.h"
+#include "data/Exception.h"
+#include "data/SqliteConnection.h"
+
+#include <QTimer>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void unusableDatabaseStopsStartup_data();
+    void unusableDatabaseStopsStartup();
+    void goodDatabaseShowsTheWindow();
+    void handlerErrorIsShownAndWindowStaysUsable_data();
+    void handlerErrorIsShownAndWindowStaysUsable();
+
+private:
+    QList<TMessageBox> m_boxes;
+};
+
+void TestStartup::init()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Lokara"));
+    m_boxes.clear();
+    SetMessagePresenter([this](const TMessageBox &box) {
+        m_boxes << box;
+        return QMessageBox::Ok;
+    });
+}
+
+void TestStartup::cleanup()
+{
+    SetMessagePresenter(nullptr);
+}
+
+void TestStartup::unusableDatabaseStopsStartup_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << QByteArray() << "does not exist";
+    QTest::newRow("not a database") << QByteArray(4096, 'x') << "file is not a database";
+}
+
+void TestStartup::unusableDatabaseStopsStartup()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("USCities.db"));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    QCOMPARE(StartLokara(path), 1);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Application Error"));
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("Exception ESQLiteError in module Lokara.")),
+             qPrintable(m_boxes[0].text));
+    QVERIFY2(m_boxes[0].text.contains(path) && m_boxes[0].text.contains(reason), qPrintable(m_boxes[0].text));
+    QCOMPARE(fLokaraMain, nullptr);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TfLokaraMain *>(widget));
+}
+
+void TestStartup::goodDatabaseShowsTheWindow()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = fLokaraMain && fLokaraMain->isVisible() && fLokaraMain->ADOConnectionUSCities->Connected();
+        fLokaraMain->close();
+    });
+    QCOMPARE(StartLokara(fixture.path()), 0);
+    QVERIFY(shown);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(fLokaraMain, nullptr);
+}
+
+void TestStartup::handlerErrorIsShownAndWindowStaysUsable_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("program error") << 0 << "Field 'X' not found";
+    QTest::newRow("standard exception") << 1 << "bad thing";
+    QTest::newRow("anything else") << 2 << "An unknown error occurred.";
+}
+
+void TestStartup::handlerErrorIsShownAndWindowStaysUsable()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    bool after = false;
+    RunHandler([&] {
+        if (kind == 0)
+            throw EDatabaseError(QStringLiteral("Field 'X' not found"));
+        if (kind == 1)
+            throw std::runtime_error("bad thing");
+        throw 42;
+    });
+    RunHandler([&] { after = true; });
+    QVERIFY(after);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Lokara"));
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(m_boxes[0].text, text);
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_startup.moc"

@@ -1,0 +1,420 @@
+#include "CityFixture.h"
+
+#include "data/ClientDataSet.h"
+#include "data/DataSetProvider.h"
+#include "data/DataSource.h"
+#include "data/Exception.h"
+#include "data/SqliteConnection.h"
+#include "data/SqliteQuery.h"
+
+#include <QAbstractItemModelTester>
+#include <QCryptographicHash>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kZipLookup =
+    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, CITY, STATE FROM USCitiesData WHERE (Zipcode = ?)");
+const QString kCityLookup =
+    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = ?) AND (State = ?)");
+const QString kBox = QStringLiteral(
+    "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE (LATITUDE BETWEEN 29.00 AND 45.00) "
+    "AND (LONGITUDE BETWEEN -125.00 AND -70.00) ORDER BY CITY, ZIPCODE ");
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+// The chain of the main window, on one connection.
+struct Chain
+{
+    QObject owner;
+    TSqliteConnection *connection = new TSqliteConnection(&owner);
+    TSqliteQuery *query = new TSqliteQuery(&owner);
+    TDataSetProvider *provider = new TDataSetProvider(&owner);
+    TClientDataSet *set = new TClientDataSet(&owner);
+    TDataSource *source = new TDataSource(&owner);
+
+    explicit Chain(const QString &path)
+    {
+        connection->SetDatabasePath(path);
+        connection->Open();
+        query->SetConnection(connection);
+        provider->setObjectName(QStringLiteral("Provider"));
+        provider->SetDataSet(query);
+        set->SetProviderName(QStringLiteral("Provider"));
+        source->SetDataSet(set);
+    }
+
+    void fill(const QString &sql)
+    {
+        query->Close();
+        set->Close();
+        query->SQL().SetText(sql);
+        query->Open();
+        set->Open();
+    }
+};
+
+// The wanted columns of a query's current row, each by FieldByName(...).AsString.
+QString firstRow(TSqliteConnection &connection, const QString &sql, const QStringList &parameters,
+                 const QStringList &columns)
+{
+    TSqliteQuery query;
+    query.SetConnection(&connection);
+    query.SQL().SetText(sql);
+    query.Parameters() = parameters;
+    query.Open();
+    QStringList values;
+    for (const QString &column : columns)
+        values << query.FieldByName(column).AsString();
+    return values.join(QLatin1Char('|'));
+}
+
+// Every row of the in-memory set in its current order, rendered as text.
+QStringList rowsOf(const TClientDataSet &set)
+{
+    QStringList rows;
+    for (int r = 0; r < set.RecordCount(); ++r) {
+        QStringList cells;
+        for (int f = 0; f < set.FieldCount(); ++f)
+            cells << set.DisplayText(r, f);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale::c()); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void lookupReadsFirstRow_data();
+    void lookupReadsFirstRow();
+    void hostileTextIsOnlyAValue_data();
+    void hostileTextIsOnlyAValue();
+    void fieldByNameIgnoresCaseAndNamesMissingField();
+    void numbersFollowTheUserDecimalSeparator();
+    void failedStatementCarriesSqliteMessage();
+    void closingWhatIsClosedDoesNothing();
+    void clientDataSetCopiesEveryRowInSelectOrder();
+    void emptyResultStillHasTypedFields();
+    void reopeningWithNewStatementGivesNewFields();
+    void dataSourceShowsAndEditsTheCopyOnly();
+    void openingFailsForMissingOrForeignFile_data();
+    void openingFailsForMissingOrForeignFile();
+    void databaseWithoutTableOpensButStatementsFail();
+    void databaseFileIsNeverChanged();
+};
+
+void TestStore::lookupReadsFirstRow_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList zipColumns{"LATITUDE", "LONGITUDE", "COUNTY", "CITY", "STATE"};
+    const QStringList cityColumns{"LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"};
+    QTest::newRow("zip found") << kZipLookup << QStringList{"94110"} << zipColumns
+                               << "37.7509|-122.4153|San Francisco|San Francisco|CA";
+    QTest::newRow("zip with leading zero") << kZipLookup << QStringList{"00501"} << zipColumns
+                                           << "40.8154|-73.0451|Suffolk|Holtsville|NY";
+    QTest::newRow("zip not found") << kZipLookup << QStringList{"99999"} << zipColumns << "||||";
+    QTest::newRow("state stored in small letters") << kZipLookup << QStringList{"12207"} << zipColumns
+                                                   << "42.6584|-73.7477|Albany|Albany|ny";
+    QTest::newRow("row with empty city") << kZipLookup << QStringList{"77001"} << zipColumns
+                                         << "29.8131|-95.3098|Harris||TX";
+    QTest::newRow("military row") << kZipLookup << QStringList{"09007"} << zipColumns << "49.4077|8.6908||APO|AE";
+    QTest::newRow("several rows give the first") << kCityLookup << QStringList{"Fresno", "CA"} << cityColumns
+                                                 << "36.8411|-119.801|Fresno|93650";
+    QTest::newRow("text in other letter case") << kCityLookup << QStringList{"fRESNO", "ca"} << cityColumns
+                                               << "36.8411|-119.801|Fresno|93650";
+    QTest::newRow("apostrophe") << kCityLookup << QStringList{"O'Neill", "NE"} << cityColumns
+                                << "42.4578|-98.6476|Holt|68763";
+    QTest::newRow("names in other letter case")
+        << "select zipcode, Latitude from uscitiesDATA where CITY = ? and state = ?" << QStringList{"albany", "NY"}
+        << QStringList{"ZipCode", "latitude"} << "12207|42.6584";
+    QTest::newRow("city and state not found") << kCityLookup << QStringList{"Fresno", "NV"} << cityColumns << "|||";
+}
+
+void TestStore::lookupReadsFirstRow()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, parameters);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, expected);
+    CityFixture fixture(CityFixture::sampleRows());
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    connection.Open();
+    QCOMPARE(firstRow(connection, sql, parameters, columns), expected);
+}
+
+void TestStore::hostileTextIsOnlyAValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("always-true condition") << "x' OR '1'='1";
+    QTest::newRow("second statement") << "'; DROP TABLE uscitiesdata; --";
+    QTest::newRow("embedded NUL") << QString::fromUtf16(u"94110\0 OR 1=1", 13);
+    QTest::newRow("1 MB string") << QString(1 << 20, QLatin1Char('9'));
+}
+
+void TestStore::hostileTextIsOnlyAValue()
+{
+    QFETCH(QString, text);
+    CityFixture fixture(CityFixture::sampleRows());
+    const QByteArray before = fileHash(fixture.path());
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    connection.Open();
+
+    QCOMPARE(firstRow(connection, kZipLookup, {text}, {"CITY", "STATE"}), QStringLiteral("|"));
+    QCOMPARE(firstRow(connection, kCityLookup, {text, text}, {"ZIPCODE"}), QString());
+    QCOMPARE(firstRow(connection, QStringLiteral("SELECT count(*) AS N FROM uscitiesdata"), {}, {"N"}),
+             QStringLiteral("8"));
+    QCOMPARE(fileHash(fixture.path()), before);
+}
+
+void TestStore::fieldByNameIgnoresCaseAndNamesMissingField()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    connection.Open();
+    TSqliteQuery query;
+    query.SetConnection(&connection);
+    query.SQL().SetText(kZipLookup);
+    query.Parameters() = QStringList{QStringLiteral("94110")};
+    query.Open();
+    QCOMPARE(query.FieldByName(QStringLiteral("county")).FieldName(), QStringLiteral("COUNTY"));
+    try {
+        query.FieldByName(QStringLiteral("ZIPCODE"));
+        QFAIL("a missing field was found");
+    } catch (const EDatabaseError &error) {
+        QCOMPARE(error.ClassName(), QStringLiteral("EDatabaseError"));
+        QCOMPARE(error.Message(), QStringLiteral("Field 'ZIPCODE' not found"));
+    }
+}
+
+void TestStore::numbersFollowTheUserDecimalSeparator()
+{
+    CityFixture fixture({{QStringLiteral("Big"), QStringLiteral("CA"), QString(), QStringLiteral("1"), 37.5, -122.123456789012345},
+                         {QStringLiteral("Round"), QStringLiteral("CA"), QString(), QStringLiteral("2"), 40.0, -1e-7}});
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    connection.Open();
+    const QString sql = QStringLiteral("SELECT LATITUDE, LONGITUDE FROM uscitiesdata WHERE ZIPCODE = ?");
+    QCOMPARE(firstRow(connection, sql, {"1"}, {"LATITUDE", "LONGITUDE"}), QStringLiteral("37.5|-122.123456789012"));
+    QCOMPARE(firstRow(connection, sql, {"2"}, {"LATITUDE"}), QStringLiteral("40"));
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(firstRow(connection, sql, {"1"}, {"LATITUDE", "LONGITUDE"}), QStringLiteral("37,5|-122,123456789012"));
+    Chain chain(fixture.path());
+    chain.fill(QStringLiteral("SELECT LATITUDE FROM uscitiesdata ORDER BY ZIPCODE"));
+    QCOMPARE(rowsOf(*chain.set), (QStringList{"37,5", "40"}));
+}
+
+void TestStore::failedStatementCarriesSqliteMessage()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    Chain chain(fixture.path());
+    const QString sql = QStringLiteral("SELECT NOPE FROM uscitiesdata");
+    try {
+        chain.fill(sql);
+        QFAIL("the statement ran");
+    } catch (const ESQLiteError &error) {
+        QCOMPARE(error.ClassName(), QStringLiteral("ESQLiteError"));
+        QVERIFY2(error.Message().contains(QStringLiteral("no such column: NOPE")), qPrintable(error.Message()));
+        QVERIFY2(error.Message().contains(sql), qPrintable(error.Message()));
+    }
+    QVERIFY(!chain.query->Active());
+    QVERIFY(!chain.set->Active());
+    QCOMPARE(chain.source->rowCount(), 0);
+}
+
+void TestStore::closingWhatIsClosedDoesNothing()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    Chain chain(fixture.path());
+    QSignalSpy resets(chain.source, &QAbstractItemModel::modelReset);
+    chain.query->Close();
+    chain.set->Close();
+    chain.set->Close();
+    QCOMPARE(resets.count(), 0);
+    chain.fill(kBox);
+    chain.query->Close();
+    chain.set->Close();
+    chain.set->Close();
+    QVERIFY(!chain.query->Active());
+    QVERIFY(!chain.set->Active());
+    QCOMPARE(chain.set->FieldCount(), 0);
+    QCOMPARE(chain.source->rowCount(), 0);
+}
+
+void TestStore::clientDataSetCopiesEveryRowInSelectOrder()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    Chain chain(fixture.path());
+    chain.fill(kBox);
+    QVERIFY(chain.query->Active());
+    QStringList fields;
+    for (int f = 0; f < chain.set->FieldCount(); ++f)
+        fields << chain.set->Field(f)->FieldName() + (chain.set->Field(f)->IsNumeric() ? ":number" : ":text");
+    QCOMPARE(fields, (QStringList{"CITY:text", "STATE:text", "COUNTY:text", "ZIPCODE:text", "LATITUDE:number",
+                                  "LONGITUDE:number"}));
+    QCOMPARE(rowsOf(*chain.set), (QStringList{
+                                     "|TX|Harris|77001|29.8131|-95.3098",
+                                     "Albany|ny|Albany|12207|42.6584|-73.7477",
+                                     "Fresno|CA|Fresno|93650|36.8411|-119.801",
+                                     "Fresno|CA|Fresno|93701|36.7487|-119.7868",
+                                     "Holtsville|NY|Suffolk|00501|40.8154|-73.0451",
+                                     "O'Neill|NE|Holt|68763|42.4578|-98.6476",
+                                     "San Francisco|CA|San Francisco|94110|37.7509|-122.4153",
+                                 }));
+    // The current record is the first; fields read it.
+    QCOMPARE(chain.set->FieldByName(QStringLiteral("zipcode")).AsString(), QStringLiteral("77001"));
+    chain.set->Next();
+    QCOMPARE(chain.set->FieldByName(QStringLiteral("CITY")).AsString(), QStringLiteral("Albany"));
+}
+
+void TestStore::emptyResultStillHasTypedFields()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    Chain chain(fixture.path());
+    chain.fill(QStringLiteral("SELECT CITY, LATITUDE FROM uscitiesdata WHERE ZIPCODE = 'none'"));
+    QVERIFY(chain.set->Active());
+    QCOMPARE(chain.set->RecordCount(), 0);
+    QCOMPARE(chain.set->FieldCount(), 2);
+    QCOMPARE(chain.set->Field(0)->DataType(), TFieldType::ftString);
+    QCOMPARE(chain.set->Field(1)->DataType(), TFieldType::ftFloat);
+    QCOMPARE(chain.set->FieldByName(QStringLiteral("CITY")).AsString(), QString());
+    QCOMPARE(chain.source->columnCount(), 2);
+    QCOMPARE(chain.source->rowCount(), 0);
+}
+
+void TestStore::reopeningWithNewStatementGivesNewFields()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    Chain chain(fixture.path());
+    chain.fill(kBox);
+    chain.fill(QStringLiteral("SELECT ZIPCODE, STATE FROM uscitiesdata WHERE STATE = 'ca' ORDER BY ZIPCODE"));
+    QCOMPARE(chain.set->FieldCount(), 2);
+    QCOMPARE(chain.source->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ZIPCODE"));
+    QCOMPARE(rowsOf(*chain.set), (QStringList{"93650|CA", "93701|CA", "94110|CA"}));
+}
+
+void TestStore::dataSourceShowsAndEditsTheCopyOnly()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    const QByteArray before = fileHash(fixture.path());
+    Chain chain(fixture.path());
+    QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    chain.fill(kBox);
+    QCOMPARE(chain.source->rowCount(), 7);
+    QCOMPARE(chain.source->columnCount(), 6);
+    QCOMPARE(chain.source->headerData(4, Qt::Horizontal).toString(), QStringLiteral("LATITUDE"));
+    QCOMPARE(chain.source->data(chain.source->index(2, 0)).toString(), QStringLiteral("Fresno"));
+    QVERIFY(chain.source->flags(chain.source->index(2, 0)) & Qt::ItemIsEditable);
+
+    QSignalSpy changed(chain.source, &QAbstractItemModel::dataChanged);
+    QVERIFY(chain.source->setData(chain.source->index(2, 0), QStringLiteral("Fresno City")));
+    QVERIFY(chain.source->setData(chain.source->index(2, 4), QStringLiteral("36.5")));
+    QVERIFY(!chain.source->setData(chain.source->index(2, 5), QStringLiteral("west")));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(rowsOf(*chain.set).at(2), QStringLiteral("Fresno City|CA|Fresno|93650|36.5|-119.801"));
+
+    chain.fill(kBox);
+    QCOMPARE(rowsOf(*chain.set).at(2), QStringLiteral("Fresno|CA|Fresno|93650|36.8411|-119.801"));
+    chain.query->Close();
+    chain.set->Close();
+    QCOMPARE(chain.source->rowCount(), 0);
+    QCOMPARE(fileHash(fixture.path()), before);
+}
+
+void TestStore::openingFailsForMissingOrForeignFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << QByteArray() << "does not exist";
+    QTest::newRow("not a database") << QByteArray("this is plain text, not a database file\n").repeated(200)
+                                    << "file is not a database";
+}
+
+void TestStore::openingFailsForMissingOrForeignFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("USCities.db"));
+    if (!content.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    TSqliteConnection connection;
+    connection.SetDatabasePath(path);
+    try {
+        connection.Open();
+        QFAIL("the connection opened");
+    } catch (const ESQLiteError &error) {
+        QVERIFY2(error.Message().contains(path) && error.Message().contains(reason), qPrintable(error.Message()));
+    }
+    QVERIFY(!connection.Connected());
+    QCOMPARE(QFileInfo::exists(path), !content.isEmpty());
+}
+
+void TestStore::databaseWithoutTableOpensButStatementsFail()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.db"));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "CREATE TABLE other (x TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    TSqliteConnection connection;
+    connection.SetDatabasePath(path);
+    connection.Open();
+    QVERIFY(connection.Connected());
+    QVERIFY_THROWS_EXCEPTION(ESQLiteError, firstRow(connection, kZipLookup, {"94110"}, {"CITY"}));
+    try {
+        firstRow(connection, kZipLookup, {"94110"}, {"CITY"});
+    } catch (const ESQLiteError &error) {
+        QVERIFY2(error.Message().contains(QStringLiteral("no such table: USCitiesData")), qPrintable(error.Message()));
+    }
+}
+
+void TestStore::databaseFileIsNeverChanged()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    const QByteArray before = fileHash(fixture.path());
+    {
+        Chain chain(fixture.path());
+        firstRow(*chain.connection, kZipLookup, {"94110"}, {"CITY"});
+        firstRow(*chain.connection, kCityLookup, {"Fresno", "CA"}, {"ZIPCODE"});
+        chain.fill(kBox);
+        chain.source->setData(chain.source->index(0, 0), QStringLiteral("Edited"));
+        chain.fill(kBox);
+        QVERIFY_THROWS_EXCEPTION(ESQLiteError, chain.fill(QStringLiteral("DELETE FROM uscitiesdata")));
+        QVERIFY_THROWS_EXCEPTION(ESQLiteError, chain.fill(QStringLiteral("SELECT * FROM nowhere")));
+    }
+    QCOMPARE(fileHash(fixture.path()), before);
+    QCOMPARE(QDir(fixture.dir()).entryList(QDir::Files), QStringList{QStringLiteral("cities.db")});
+}
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
