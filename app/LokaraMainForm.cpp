@@ -1,14 +1,46 @@
 #include "app/LokaraMainForm.h"
 
+#include "app/Application.h"
+#include "app/ComboBox.h"
+#include "app/EventHandler.h"
+#include "app/LinkLabel.h"
+#include "app/MessageBoxes.h"
+#include "app/RadioGroup.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
+#include "data/TextTrim.h"
+#include "grid/CDSGrid.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QUrl>
 
 TfLokaraMain *fLokaraMain = nullptr;
 
 namespace {
+
+const QString kBookUrl = QStringLiteral(LOKARA_BOOK_URL);
+const QString kContactEmail = QStringLiteral(LOKARA_CONTACT_EMAIL);
+
+// User texts are bound where the quoted literals would stand.
+const QString kZipStatement =
+    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, CITY, STATE FROM USCitiesData WHERE (Zipcode = ?)");
+const QString kCityStateStatement =
+    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = ?) AND (State = ?)");
+
+const QColor kNavy(0, 0, 128);
+const QColor kGreen(0, 128, 0);
+const QColor kBlue(0, 0, 255);
 
 template <typename T>
 T *Named(T *object, const char *name)
@@ -17,13 +49,77 @@ T *Named(T *object, const char *name)
     return object;
 }
 
+QFont Tahoma(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QFont CourierLink()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(13);
+    font.setUnderline(true);
+    return font;
+}
+
+void SetTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+template <typename Label>
+Label *MakeLabel(QWidget *parent, const char *name, const QString &text, const QFont &font, const QRect &geometry,
+                 const QColor &colour = QColor())
+{
+    auto *label = Named(new Label(text, parent), name);
+    label->setFont(font);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (colour.isValid())
+        SetTextColour(label, colour);
+    return label;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &text, const QString &picture,
+                        const QRect &geometry)
+{
+    auto *button = Named(new QPushButton(QIcon(picture), text, parent), name);
+    button->setIconSize(QSize(16, 16));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QFrame *MakeBevel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *bevel = Named(new QFrame(parent), name);
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel->setLineWidth(1);
+    bevel->setGeometry(geometry);
+    return bevel;
+}
+
+QString AddressText(const QString &url)
+{
+    const QUrl address(url);
+    return address.host() + address.path();
+}
+
 } // namespace
 
 TfLokaraMain::TfLokaraMain(const QString &databasePath, QWidget *parent)
-    : QWidget(parent),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ADOConnectionUSCities(Named(new TSqliteConnection(this), "ADOConnectionUSCities")),
       ADOQueryUSCities(Named(new TSqliteQuery(this), "ADOQueryUSCities")),
       DataSourceUSCities(Named(new TDataSource(this), "DataSourceUSCities")),
+      CDSGridDataUSCities(nullptr),
       CDSUSCities(Named(new TClientDataSet(this), "CDSUSCities")),
       DataSetProviderUSCities(Named(new TDataSetProvider(this), "DataSetProviderUSCities"))
 {
@@ -38,12 +134,236 @@ TfLokaraMain::TfLokaraMain(const QString &databasePath, QWidget *parent)
     CDSUSCities->SetProviderName(QStringLiteral("DataSetProviderUSCities"));
     DataSourceUSCities->SetDataSet(CDSUSCities);
 
+    CreateControls();
     // The connection opens while the window is built; a database that cannot be opened stops it here.
     ADOConnectionUSCities->Open();
+    ConnectHandlers();
+    FormCreate();
 }
 
 TfLokaraMain::~TfLokaraMain()
 {
     if (fLokaraMain == this)
         fLokaraMain = nullptr;
+}
+
+void TfLokaraMain::CreateControls()
+{
+    TApplication::RegisterFonts();
+    setFont(Tahoma(11));
+    resize(632, 606);
+
+    Label1 = MakeLabel<QLabel>(this, "Label1",
+                               QStringLiteral("Enter City and State OR Zip Code and then select the \"Show Data\" Button"),
+                               Tahoma(16, true), {8, 8, 599, 19}, kNavy);
+    Label2 = MakeLabel<QLabel>(this, "Label2", QStringLiteral("City"), Tahoma(16), {8, 33, 27, 19});
+    Label3 = MakeLabel<QLabel>(this, "Label3", QStringLiteral("State"), Tahoma(16), {135, 33, 35, 19});
+    Label4 = MakeLabel<QLabel>(this, "Label4", QStringLiteral("Zip Code"), Tahoma(16), {237, 33, 63, 19});
+    lblLatitude = MakeLabel<QLabel>(this, "lblLatitude", QStringLiteral("LATITUDE ="), Tahoma(16), {369, 48, 93, 19}, kGreen);
+
+    edtCity = Named(new QLineEdit(this), "edtCity");
+    edtCity->setGeometry(8, 53, 121, 21);
+    edtCity->setAccessibleName(QStringLiteral("City"));
+
+    cmbxSt8s = Named(new TComboBox(this), "cmbxSt8s");
+    cmbxSt8s->setGeometry(135, 53, 64, 21);
+    cmbxSt8s->setMaxVisibleItems(8);
+    cmbxSt8s->setAccessibleName(QStringLiteral("State"));
+
+    edtZipCode = Named(new QLineEdit(this), "edtZipCode");
+    edtZipCode->setGeometry(237, 53, 64, 21);
+    edtZipCode->setAccessibleName(QStringLiteral("Zip Code"));
+
+    lblLongitude =
+        MakeLabel<QLabel>(this, "lblLongitude", QStringLiteral("LONGITUDE ="), Tahoma(16), {369, 69, 106, 19}, kGreen);
+    btnReset = MakeButton(this, "btnReset", QStringLiteral("&Reset"), QStringLiteral(":/pictures/reset.svg"),
+                          {8, 80, 64, 25});
+    btnShowData = MakeButton(this, "btnShowData", QStringLiteral("&Show Data ->"),
+                             QStringLiteral(":/pictures/showdata.svg"), {237, 80, 120, 25});
+    lblCounty = MakeLabel<QLabel>(this, "lblCounty", QStringLiteral("COUNTY ="), Tahoma(16), {369, 92, 81, 19}, kGreen);
+    Bevel1 = MakeBevel(this, "Bevel1", {4, 117, 624, 4});
+
+    radGroupMilesRadius = Named(new TRadioGroup({"10", "20", "30", "40", "50"}, this), "radGroupMilesRadius");
+    radGroupMilesRadius->setGeometry(310, 124, 52, 106);
+    radGroupMilesRadius->setAccessibleName(QStringLiteral("Miles"));
+
+    Label5 = MakeLabel<QLabel>(this, "Label5", QStringLiteral("Show all Cities within approximately"),
+                               Tahoma(16, true), {8, 136, 299, 19}, kNavy);
+    Label6 = MakeLabel<QLabel>(this, "Label6", QStringLiteral("Miles"), Tahoma(16, true), {368, 136, 42, 19}, kNavy);
+    Label8 = MakeLabel<QLabel>(this, "Label8", QStringLiteral("(as the Pellwick flies)"), Tahoma(16), {414, 137, 160, 48},
+                               kNavy);
+    Label8->setWordWrap(true);
+
+    // The bevel is made before the labels it frames, so it lies under them and leaves them the clicks.
+    Bevel2 = MakeBevel(this, "Bevel2", {16, 160, 288, 50});
+    Label9 = MakeLabel<QLabel>(this, "Label9", AddressText(kBookUrl), Tahoma(13), {110, 164, 181, 16}, kGreen);
+    lblZezo = MakeLabel<TLinkLabel>(this, "lblZezo", QStringLiteral("Free books"), CourierLink(), {24, 165, 80, 16}, kBlue);
+    Label10 = MakeLabel<QLabel>(this, "Label10", kContactEmail, Tahoma(15), {134, 183, 153, 18}, kGreen);
+    lblEmail =
+        MakeLabel<TLinkLabel>(this, "lblEmail", QStringLiteral("Send me email"), CourierLink(), {24, 185, 104, 16}, kBlue);
+    Bevel2->lower();
+
+    btnViewMap = MakeButton(this, "btnViewMap", QStringLiteral("View City Map on Google"),
+                            QStringLiteral(":/pictures/viewmap.svg"), {369, 188, 148, 25});
+    btnViewMap->setFocusPolicy(Qt::ClickFocus);
+    Label7 = MakeLabel<QLabel>(this, "Label7", QStringLiteral("Click on a column to sort by it"), Tahoma(16),
+                               {8, 211, 213, 19});
+
+    CDSGridDataUSCities = Named(new TClientDataSetGrid(this), "CDSGridDataUSCities");
+    CDSGridDataUSCities->setGeometry(8, 232, 616, 361);
+    CDSGridDataUSCities->setFont(Tahoma(11));
+    CDSGridDataUSCities->horizontalHeader()->setFont(Tahoma(13));
+    SetTextColour(CDSGridDataUSCities->horizontalHeader(), kNavy);
+    CDSGridDataUSCities->setFocusPolicy(Qt::ClickFocus);
+    CDSGridDataUSCities->setAccessibleName(QStringLiteral("Cities found"));
+    CDSGridDataUSCities->SetDataSource(DataSourceUSCities);
+
+    setTabOrder(edtCity, cmbxSt8s);
+    setTabOrder(cmbxSt8s, edtZipCode);
+    setTabOrder(edtZipCode, btnShowData);
+    QWidget *previous = btnShowData;
+    for (int i = 0; i < radGroupMilesRadius->Count(); ++i) {
+        setTabOrder(previous, radGroupMilesRadius->Button(i));
+        previous = radGroupMilesRadius->Button(i);
+    }
+    setTabOrder(previous, btnReset);
+}
+
+void TfLokaraMain::ConnectHandlers()
+{
+    connect(btnShowData, &QPushButton::clicked, this, [this] { RunHandler([this] { btnShowDataClick(); }); });
+    connect(btnReset, &QPushButton::clicked, this, [this] { RunHandler([this] { btnResetClick(); }); });
+    connect(lblZezo, &TLinkLabel::clicked, this, [this] { RunHandler([this] { lblZezoClick(); }); });
+    connect(lblEmail, &TLinkLabel::clicked, this, [this] { RunHandler([this] { lblEmailClick(); }); });
+    cmbxSt8s->OnKeyPress = [this](QChar &key) { cmbxSt8sKeyPress(key); };
+}
+
+void TfLokaraMain::FormCreate()
+{
+    FillStateList();
+    // The window keeps its designed size: it can be neither enlarged nor shrunk, only minimised.
+    setFixedSize(size());
+}
+
+void TfLokaraMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        if (const QScreen *screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    RunHandler([this] { FormShow(); });
+}
+
+void TfLokaraMain::FormShow()
+{
+    edtCity->setFocus();
+}
+
+void TfLokaraMain::FillStateList()
+{
+    static const char *const codes[] = {
+        "AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN", "KS", "KY",
+        "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH",
+        "OK", "OR", "PA", "PR", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VT", "WA", "WI", "WV", "WY"};
+    for (const char *code : codes)
+        cmbxSt8s->addItem(QLatin1String(code));
+    cmbxSt8s->SetItemIndex(-1);
+}
+
+void TfLokaraMain::cmbxSt8sKeyPress(QChar &key)
+{
+    const char16_t c = key.unicode();
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+        key = QChar();
+}
+
+void TfLokaraMain::btnResetClick()
+{
+    ADOQueryUSCities->Close();
+    CDSUSCities->Close();
+    edtCity->clear();
+    cmbxSt8s->SetItemIndex(-1);
+    edtZipCode->clear();
+    lblLatitude->setText(QStringLiteral("LATITUDE = "));
+    lblLongitude->setText(QStringLiteral("LONGITUDE = "));
+    lblCounty->setText(QStringLiteral("COUNTY = "));
+    radGroupMilesRadius->SetItemIndex(-1);
+    edtCity->setFocus();
+}
+
+void TfLokaraMain::lblZezoClick()
+{
+    QDesktopServices::openUrl(QUrl(kBookUrl));
+}
+
+void TfLokaraMain::lblEmailClick()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + kContactEmail));
+}
+
+bool TfLokaraMain::HasZipCode() const
+{
+    return !TrimControls(edtZipCode->text()).isEmpty();
+}
+
+bool TfLokaraMain::HasCityAndState() const
+{
+    return !TrimControls(edtCity->text()).isEmpty() && cmbxSt8s->ItemIndex() >= 0;
+}
+
+void TfLokaraMain::btnShowDataClick()
+{
+    if (HasZipCode())
+        LookupByZipCode();
+    else if (HasCityAndState())
+        LookupByCityState();
+    else
+        ShowMessage(QStringLiteral("You must either enter a valid Zip Code or both City and State"));
+}
+
+void TfLokaraMain::LookupByZipCode()
+{
+    {
+        TSqliteQuery query;
+        query.SetConnection(ADOConnectionUSCities);
+        query.SQL().SetText(kZipStatement);
+        query.Parameters() = QStringList{TrimControls(edtZipCode->text())};
+        query.Open();
+
+        lblLatitude->setText(QStringLiteral("LATITUDE = ") + query.FieldByName(QStringLiteral("LATITUDE")).AsString());
+        m_storedLatitude = query.FieldByName(QStringLiteral("LATITUDE")).AsString();
+        lblLongitude->setText(QStringLiteral("LONGITUDE = ") + query.FieldByName(QStringLiteral("LONGITUDE")).AsString());
+        m_storedLongitude = query.FieldByName(QStringLiteral("LONGITUDE")).AsString();
+        lblCounty->setText(QStringLiteral("COUNTY = ") + query.FieldByName(QStringLiteral("COUNTY")).AsString());
+        edtCity->setText(query.FieldByName(QStringLiteral("CITY")).AsString());
+        const QString state = query.FieldByName(QStringLiteral("STATE")).AsString();
+        cmbxSt8s->SetItemIndex(state.isEmpty() ? -1 : cmbxSt8s->findText(state, Qt::MatchFixedString));
+    }
+    if (TrimControls(edtCity->text()).isEmpty())
+        MessageDlg(QStringLiteral("No such ZipCode found"), TMsgDlgType::mtInformation, QMessageBox::Ok);
+}
+
+void TfLokaraMain::LookupByCityState()
+{
+    {
+        TSqliteQuery query;
+        query.SetConnection(ADOConnectionUSCities);
+        query.SQL().SetText(kCityStateStatement);
+        query.Parameters() = QStringList{TrimControls(edtCity->text()), cmbxSt8s->itemText(cmbxSt8s->ItemIndex())};
+        query.Open();
+
+        lblLatitude->setText(QStringLiteral("LATITUDE = ") + query.FieldByName(QStringLiteral("LATITUDE")).AsString());
+        lblLongitude->setText(QStringLiteral("LONGITUDE = ") + query.FieldByName(QStringLiteral("LONGITUDE")).AsString());
+        m_storedLatitude = query.FieldByName(QStringLiteral("LATITUDE")).AsString();
+        m_storedLongitude = query.FieldByName(QStringLiteral("LONGITUDE")).AsString();
+        lblCounty->setText(QStringLiteral("COUNTY = ") + query.FieldByName(QStringLiteral("COUNTY")).AsString());
+        edtZipCode->setText(query.FieldByName(QStringLiteral("ZIPCODE")).AsString());
+    }
+    if (TrimControls(edtZipCode->text()).isEmpty())
+        MessageDlg(QStringLiteral("No such City/State combination found"), TMsgDlgType::mtInformation, QMessageBox::Ok);
 }

@@ -2,13 +2,22 @@
 
 #include <QWidget>
 
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class TClientDataSet;
+class TClientDataSetGrid;
+class TComboBox;
 class TDataSetProvider;
 class TDataSource;
+class TLinkLabel;
+class TRadioGroup;
 class TSqliteConnection;
 class TSqliteQuery;
 
-// The main window: place lookup, radius search and the grid of places found.
+// The main window: look up a place by ZIP code or by city and state, list the places
+// around it, and open the links. Its components carry their names as objectName.
 class TfLokaraMain : public QWidget
 {
     Q_OBJECT
@@ -22,8 +31,62 @@ public:
     TSqliteConnection *ADOConnectionUSCities;
     TSqliteQuery *ADOQueryUSCities;
     TDataSource *DataSourceUSCities;
+    TClientDataSetGrid *CDSGridDataUSCities;
     TClientDataSet *CDSUSCities;
     TDataSetProvider *DataSetProviderUSCities;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label6;
+    QLabel *lblLatitude;
+    QLabel *lblLongitude;
+    QLabel *lblCounty;
+    QLineEdit *edtCity;
+    QLineEdit *edtZipCode;
+    TComboBox *cmbxSt8s;
+    QPushButton *btnShowData;
+    QPushButton *btnReset;
+    TRadioGroup *radGroupMilesRadius;
+    QLabel *Label7;
+    QLabel *Label8;
+    TLinkLabel *lblZezo;
+    TLinkLabel *lblEmail;
+    QPushButton *btnViewMap;
+    QLabel *Label9;
+    QLabel *Label10;
+    QFrame *Bevel1;
+    QFrame *Bevel2;
+
+    // The last lookup's coordinates as the database gave them; never shown.
+    const QString &StoredLatitude() const { return m_storedLatitude; }
+    const QString &StoredLongitude() const { return m_storedLongitude; }
+
+    void FormCreate();
+    void FormShow();
+    void btnResetClick();
+    void btnShowDataClick();
+    void cmbxSt8sKeyPress(QChar &key);
+    void lblZezoClick();
+    void lblEmailClick();
+
+    void FillStateList();
+    bool HasZipCode() const;
+    bool HasCityAndState() const;
+    void LookupByZipCode();
+    void LookupByCityState();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+
+    QString m_storedLatitude;
+    QString m_storedLongitude;
+    bool m_centred = false;
 };
 
 // The one main window of the program, while it exists.

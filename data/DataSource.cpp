@@ -6,6 +6,11 @@ TDataSource::TDataSource(QObject *owner) : QAbstractTableModel(owner)
 {
 }
 
+TDataSet *TDataSource::DataSet() const
+{
+    return m_dataSet;
+}
+
 void TDataSource::SetDataSet(TDataSet *dataSet)
 {
     if (dataSet == m_dataSet)

@@ -16,7 +16,7 @@ class TDataSource : public QAbstractTableModel
 public:
     explicit TDataSource(QObject *owner = nullptr);
 
-    TDataSet *DataSet() const { return m_dataSet; }
+    TDataSet *DataSet() const;
     void SetDataSet(TDataSet *dataSet);
     // Cells can be edited (the default).
     bool AutoEdit() const { return m_autoEdit; }

@@ -1,0 +1,491 @@
+#include "CityFixture.h"
+
+#include "app/Application.h"
+#include "app/ComboBox.h"
+#include "app/LinkLabel.h"
+#include "app/LokaraMainForm.h"
+#include "app/MessageBoxes.h"
+#include "app/RadioGroup.h"
+#include "data/ClientDataSet.h"
+#include "data/SqliteQuery.h"
+#include "grid/CDSGrid.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Records the addresses handed to the desktop.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// Types text key by key; characters above 127 arrive as key events that carry only their text.
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, char(c.unicode()));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(widget, &press);
+        }
+    }
+}
+
+QString describe(const TMessageBox &box)
+{
+    return QStringLiteral("%1|%2|%3").arg(box.caption).arg(int(box.icon)).arg(box.text);
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlsAreLaidOutAsDesigned_data();
+    void controlsAreLaidOutAsDesigned();
+    void windowIsFixedWithoutMaximise();
+    void componentsCarryTheirNames();
+    void stateListHoldsTheFiftyTwoCodes();
+    void stateBoxLetsOnlyLettersThrough_data();
+    void stateBoxLetsOnlyLettersThrough();
+    void keysThatTypeNothingStillWork();
+    void tabVisitsTheBoxesButtonsAndRadiusOnly();
+    void lookup_data();
+    void lookup();
+    void lookupErrorIsShownAndWindowStaysUsable();
+    void resetRestoresTheStartState_data();
+    void resetRestoresTheStartState();
+    void linksOpenTheirAddresses();
+    void controlsHaveAccessibleNames();
+
+private:
+    QList<TMessageBox> m_boxes;
+    std::unique_ptr<CityFixture> m_fixture;
+    std::unique_ptr<TfLokaraMain> m_window;
+};
+
+void TestMainForm::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Lokara"));
+    m_fixture = std::make_unique<CityFixture>(CityFixture::sampleRows());
+}
+
+void TestMainForm::init()
+{
+    m_boxes.clear();
+    SetMessagePresenter([this](const TMessageBox &box) {
+        m_boxes << box;
+        return QMessageBox::Ok;
+    });
+    m_window = std::make_unique<TfLokaraMain>(m_fixture->path());
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestMainForm::cleanup()
+{
+    m_window.reset();
+    SetMessagePresenter(nullptr);
+}
+
+void TestMainForm::controlsAreLaidOutAsDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("colour");
+
+    const QString navy = QStringLiteral("#000080"), green = QStringLiteral("#008000"), blue = QStringLiteral("#0000ff");
+    const QString plain = QStringLiteral("#000000");
+    auto row = [](const char *name, QRect rect, const QString &text, const char *font, const QString &colour) {
+        QTest::newRow(name) << QString::fromLatin1(name) << rect << text << QString::fromLatin1(font) << colour;
+    };
+    row("Label1", {8, 8, 599, 19}, "Enter City and State OR Zip Code and then select the \"Show Data\" Button",
+        "Tahoma 16 bold", navy);
+    row("Label2", {8, 33, 27, 19}, "City", "Tahoma 16", plain);
+    row("Label3", {135, 33, 35, 19}, "State", "Tahoma 16", plain);
+    row("Label4", {237, 33, 63, 19}, "Zip Code", "Tahoma 16", plain);
+    row("lblLatitude", {369, 48, 93, 19}, "LATITUDE =", "Tahoma 16", green);
+    row("edtCity", {8, 53, 121, 21}, "", "Tahoma 11", plain);
+    row("cmbxSt8s", {135, 53, 64, 21}, "", "Tahoma 11", plain);
+    row("edtZipCode", {237, 53, 64, 21}, "", "Tahoma 11", plain);
+    row("lblLongitude", {369, 69, 106, 19}, "LONGITUDE =", "Tahoma 16", green);
+    row("btnReset", {8, 80, 64, 25}, "&Reset", "Tahoma 11", plain);
+    row("btnShowData", {237, 80, 120, 25}, "&Show Data ->", "Tahoma 11", plain);
+    row("lblCounty", {369, 92, 81, 19}, "COUNTY =", "Tahoma 16", green);
+    row("Bevel1", {4, 117, 624, 4}, "", "Tahoma 11", plain);
+    row("radGroupMilesRadius", {310, 124, 52, 106}, "", "Tahoma 11", plain);
+    row("Label5", {8, 136, 299, 19}, "Show all Cities within approximately", "Tahoma 16 bold", navy);
+    row("Label6", {368, 136, 42, 19}, "Miles", "Tahoma 16 bold", navy);
+    row("Label8", {414, 137, 160, 48}, "(as the Pellwick flies)", "Tahoma 16", navy);
+    row("Bevel2", {16, 160, 288, 50}, "", "Tahoma 11", plain);
+    const QUrl book(QStringLiteral(LOKARA_BOOK_URL));
+    row("Label9", {110, 164, 181, 16}, book.host() + book.path(), "Tahoma 13", green);
+    row("lblZezo", {24, 165, 80, 16}, "Free books", "Courier New 13 underline", blue);
+    row("Label10", {134, 183, 153, 18}, QStringLiteral(LOKARA_CONTACT_EMAIL), "Tahoma 15", green);
+    row("lblEmail", {24, 185, 104, 16}, "Send me email", "Courier New 13 underline", blue);
+    row("btnViewMap", {369, 188, 148, 25}, "View City Map on Google", "Tahoma 11", plain);
+    row("Label7", {8, 211, 213, 19}, "Click on a column to sort by it", "Tahoma 16", plain);
+    row("CDSGridDataUSCities", {8, 232, 616, 361}, "", "Tahoma 11", plain);
+}
+
+void TestMainForm::controlsAreLaidOutAsDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, font);
+    QFETCH(QString, colour);
+
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), m_window.get());
+    QCOMPARE(widget->geometry(), geometry);
+
+    QString shown;
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        shown = label->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        shown = button->text();
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        shown = edit->text();
+    else if (auto *combo = qobject_cast<QComboBox *>(widget))
+        shown = combo->currentText();
+    QCOMPARE(shown, text);
+
+    const QFont f = widget->font();
+    QString described = QStringLiteral("%1 %2").arg(f.family()).arg(f.pixelSize());
+    if (f.bold())
+        described += QStringLiteral(" bold");
+    if (f.underline())
+        described += QStringLiteral(" underline");
+    QCOMPARE(described, font);
+    QCOMPARE(widget->palette().color(QPalette::WindowText).name(), colour);
+    if (qobject_cast<QLabel *>(widget)) {
+        QVERIFY(!widget->autoFillBackground());
+        QCOMPARE(static_cast<QLabel *>(widget)->wordWrap(), name == QLatin1String("Label8"));
+    }
+}
+
+void TestMainForm::windowIsFixedWithoutMaximise()
+{
+    QCOMPARE(m_window->size(), QSize(632, 606));
+    QCOMPARE(m_window->minimumSize(), QSize(632, 606));
+    QCOMPARE(m_window->maximumSize(), QSize(632, 606));
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    // Bevel2 lies under the link labels, so a click on them reaches the labels.
+    const QPoint onLink = m_window->lblZezo->geometry().center();
+    QCOMPARE(m_window->childAt(onLink), m_window->lblZezo);
+    QCOMPARE(m_window->findChild<QLabel *>("Label1")->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(QFontInfo(m_window->findChild<QLabel *>("Label1")->font()).family(), QStringLiteral("Tahoma"));
+}
+
+void TestMainForm::componentsCarryTheirNames()
+{
+    for (const char *name : {"ADOConnectionUSCities", "ADOQueryUSCities", "DataSourceUSCities", "CDSGridDataUSCities",
+                             "CDSUSCities", "DataSetProviderUSCities"})
+        QVERIFY2(m_window->findChild<QObject *>(QLatin1String(name)), name);
+    QVERIFY(!m_window->ADOQueryUSCities->Active());
+    QCOMPARE(m_window->ADOQueryUSCities->SQL().Text(),
+             QStringLiteral("select * from uscitiesdata\nwhere latitude > 45"));
+    QVERIFY(!m_window->CDSUSCities->Active());
+    QCOMPARE(m_window->CDSGridDataUSCities->model()->rowCount(), 0);
+    QCOMPARE(m_window->radGroupMilesRadius->ItemIndex(), -1);
+    QCOMPARE(m_window->cmbxSt8s->ItemIndex(), -1);
+    QCOMPARE(QApplication::focusWidget(), m_window->edtCity);
+}
+
+void TestMainForm::stateListHoldsTheFiftyTwoCodes()
+{
+    QStringList codes;
+    for (int i = 0; i < m_window->cmbxSt8s->count(); ++i)
+        codes << m_window->cmbxSt8s->itemText(i);
+    QCOMPARE(codes.join(QLatin1Char(' ')),
+             QStringLiteral("AK AL AR AZ CA CO CT DC DE FL GA HI IA ID IL IN KS KY LA MA MD ME MI MN MO MS MT NC ND "
+                            "NE NH NJ NM NV NY OH OK OR PA PR RI SC SD TN TX UT VA VT WA WI WV WY"));
+    QCOMPARE(m_window->cmbxSt8s->maxVisibleItems(), 8);
+}
+
+void TestMainForm::stateBoxLetsOnlyLettersThrough_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("one letter completes inline") << "n" << "NC" << "NC";
+    QTest::newRow("two letters") << "nY" << "NY" << "NY";
+    QTest::newRow("capital letters") << "TX" << "TX" << "TX";
+    QTest::newRow("digit ignored") << "1" << "" << "";
+    QTest::newRow("digit between letters ignored") << "c1a" << "CA" << "CA";
+    QTest::newRow("blank and punctuation ignored") << " w.v-" << "WV" << "WV";
+    QTest::newRow("letters above 127 ignored") << QString::fromUtf8("\xc3\xa9w\xc3\xa4y") << "WY" << "WY";
+    QTest::newRow("no code begins so") << "q" << "q" << "";
+    QTest::newRow("match lost") << "az" << "AZ" << "AZ";
+    QTest::newRow("second letter matching nothing") << "zq" << "zq" << "";
+}
+
+void TestMainForm::stateBoxLetsOnlyLettersThrough()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    TComboBox *box = m_window->cmbxSt8s;
+    box->setFocus();
+    typeInto(box, typed);
+    QCOMPARE(box->currentText(), text);
+    QCOMPARE(box->ItemIndex() < 0 ? QString() : box->itemText(box->ItemIndex()), selected);
+}
+
+void TestMainForm::keysThatTypeNothingStillWork()
+{
+    TComboBox *box = m_window->cmbxSt8s;
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("ca"));
+    QCOMPARE(box->ItemIndex(), 4);
+
+    // Backspace, Enter, Escape, Ctrl+V and Ctrl+C change nothing.
+    QApplication::clipboard()->setText(QStringLiteral("NY"));
+    for (auto [key, mods] : {std::pair{Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier},
+                             {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_V, Qt::ControlModifier},
+                             {Qt::Key_C, Qt::ControlModifier}}) {
+        QTest::keyClick(box, key, mods);
+        QCOMPARE(box->currentText(), QStringLiteral("CA"));
+        QCOMPARE(box->ItemIndex(), 4);
+        QCOMPARE(box->count(), 52);
+    }
+
+    // Arrows move the selection; Delete edits; Tab leaves.
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->ItemIndex(), 5);
+    QCOMPARE(box->currentText(), QStringLiteral("CO"));
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete);
+    // Deleting selects the first code that begins with what is left, without completing it.
+    QCOMPARE(box->currentText(), QStringLiteral("O"));
+    QCOMPARE(box->ItemIndex(), 35);
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->edtZipCode);
+}
+
+void TestMainForm::tabVisitsTheBoxesButtonsAndRadiusOnly()
+{
+    QStringList visited;
+    m_window->edtCity->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *named = focus;
+        while (named && named->objectName().isEmpty())
+            named = named->parentWidget();
+        visited << (qobject_cast<QRadioButton *>(focus) ? QStringLiteral("radGroupMilesRadius") : named->objectName());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(visited.join(QLatin1Char(' ')),
+             QStringLiteral("edtCity cmbxSt8s edtZipCode btnShowData radGroupMilesRadius btnReset edtCity cmbxSt8s"));
+    QCOMPARE(m_window->CDSGridDataUSCities->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(m_window->btnViewMap->focusPolicy(), Qt::ClickFocus);
+}
+
+void TestMainForm::lookup_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("zip");
+    // Labels, boxes and stored coordinates after the click, then the boxes shown.
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("message");
+
+    const QString none;
+    const QString mustEnter = QStringLiteral("Lokara|0|You must either enter a valid Zip Code or both City and State");
+    QTest::newRow("zip found") << "" << "" << "94110"
+                               << "LATITUDE = 37.7509|LONGITUDE = -122.4153|COUNTY = San Francisco|San Francisco|CA|94110|37.7509|-122.4153"
+                               << none;
+    QTest::newRow("zip wins over city and state")
+        << "Fresno" << "NE" << " \t00501 "
+        << "LATITUDE = 40.8154|LONGITUDE = -73.0451|COUNTY = Suffolk|Holtsville|NY| \t00501 |40.8154|-73.0451" << none;
+    QTest::newRow("zip with state in small letters")
+        << "" << "" << "12207" << "LATITUDE = 42.6584|LONGITUDE = -73.7477|COUNTY = Albany|Albany|NY|12207|42.6584|-73.7477"
+        << none;
+    QTest::newRow("zip with state outside the list")
+        << "x" << "CA" << "09007" << "LATITUDE = 49.4077|LONGITUDE = 8.6908|COUNTY = |APO||09007|49.4077|8.6908" << none;
+    QTest::newRow("zip not found")
+        << "Fresno" << "CA" << "99999" << "LATITUDE = |LONGITUDE = |COUNTY = |||99999||"
+        << "Information|1|No such ZipCode found";
+    QTest::newRow("zip row with empty city")
+        << "" << "" << "77001" << "LATITUDE = 29.8131|LONGITUDE = -95.3098|COUNTY = Harris||TX|77001|29.8131|-95.3098"
+        << "Information|1|No such ZipCode found";
+    QTest::newRow("city and state, first of several rows")
+        << "Fresno" << "CA" << "" << "LATITUDE = 36.8411|LONGITUDE = -119.801|COUNTY = Fresno|Fresno|CA|93650|36.8411|-119.801"
+        << none;
+    QTest::newRow("city in other letter case, blanks around")
+        << " fresno\t" << "CA" << "  " << "LATITUDE = 36.8411|LONGITUDE = -119.801|COUNTY = Fresno| fresno\t|CA|93650|36.8411|-119.801"
+        << none;
+    QTest::newRow("city with apostrophe") << "O'Neill" << "NE" << ""
+                                          << "LATITUDE = 42.4578|LONGITUDE = -98.6476|COUNTY = Holt|O'Neill|NE|68763|42.4578|-98.6476"
+                                          << none;
+    QTest::newRow("city and state not found")
+        << "Fresno" << "NV" << "" << "LATITUDE = |LONGITUDE = |COUNTY = |Fresno|NV|||"
+        << "Information|1|No such City/State combination found";
+    QTest::newRow("city without state") << "Fresno" << "" << "" << "LATITUDE =|LONGITUDE =|COUNTY =|Fresno||||"
+                                        << mustEnter;
+    QTest::newRow("state without city") << " " << "CA" << "" << "LATITUDE =|LONGITUDE =|COUNTY =| |CA|||" << mustEnter;
+    QTest::newRow("nothing") << "" << "" << "" << "LATITUDE =|LONGITUDE =|COUNTY =|||||" << mustEnter;
+}
+
+void TestMainForm::lookup()
+{
+    QFETCH(QString, city);
+    QFETCH(QString, state);
+    QFETCH(QString, zip);
+    QFETCH(QString, after);
+    QFETCH(QString, message);
+
+    TfLokaraMain &w = *m_window;
+    w.edtCity->setText(city);
+    w.cmbxSt8s->SetItemIndex(w.cmbxSt8s->findText(state));
+    w.edtZipCode->setText(zip);
+    QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+
+    const QString shown = QStringList{w.lblLatitude->text(), w.lblLongitude->text(), w.lblCounty->text(),
+                                      w.edtCity->text(), w.cmbxSt8s->ItemIndex() < 0 ? QString() : w.cmbxSt8s->currentText(),
+                                      w.edtZipCode->text(), w.StoredLatitude(), w.StoredLongitude()}
+                              .join(QLatin1Char('|'));
+    QCOMPARE(shown, after);
+    QStringList boxes;
+    for (const TMessageBox &box : m_boxes)
+        boxes << describe(box);
+    QCOMPARE(boxes.join(QLatin1Char('\n')), message);
+    QVERIFY(w.lblLatitude->toolTip().isEmpty());
+    // A lookup leaves the grid and the radius choice alone.
+    QVERIFY(!w.CDSUSCities->Active());
+    QCOMPARE(w.radGroupMilesRadius->ItemIndex(), -1);
+}
+
+void TestMainForm::lookupErrorIsShownAndWindowStaysUsable()
+{
+    // A table without the coordinate columns fails the lookup statement.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("partial.db"));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "CREATE TABLE uscitiesdata (CITY TEXT, STATE TEXT, ZIPCODE TEXT)", nullptr, nullptr,
+                          nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+
+    TfLokaraMain w(path);
+    w.show();
+    w.edtZipCode->setText(QStringLiteral("94110"));
+    QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Lokara"));
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(m_boxes[0].text.contains(QStringLiteral("no such column: LATITUDE")), qPrintable(m_boxes[0].text));
+    QCOMPARE(w.lblLatitude->text(), QStringLiteral("LATITUDE ="));
+    QCOMPARE(w.edtZipCode->text(), QStringLiteral("94110"));
+
+    // The window goes on working.
+    QTest::mouseClick(w.btnReset, Qt::LeftButton);
+    QCOMPARE(w.lblLatitude->text(), QStringLiteral("LATITUDE = "));
+    QCOMPARE(w.edtZipCode->text(), QString());
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+void TestMainForm::resetRestoresTheStartState_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("right after start") << "";
+    QTest::newRow("after a lookup") << "lookup";
+    QTest::newRow("twice in a row") << "reset";
+}
+
+void TestMainForm::resetRestoresTheStartState()
+{
+    QFETCH(QString, before);
+    TfLokaraMain &w = *m_window;
+    if (before == QLatin1String("lookup")) {
+        w.edtZipCode->setText(QStringLiteral("94110"));
+        QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+        w.radGroupMilesRadius->SetItemIndex(2);
+    } else if (before == QLatin1String("reset")) {
+        QTest::mouseClick(w.btnReset, Qt::LeftButton);
+    }
+    w.btnReset->setFocus();
+    QSignalSpy clicked(w.btnReset, &QAbstractButton::clicked);
+    QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
+    // An access key clicks its button after the button's short press animation.
+    QTRY_COMPARE(clicked.count(), 1);
+
+    QCOMPARE(QStringList({w.edtCity->text(), QString::number(w.cmbxSt8s->ItemIndex()), w.cmbxSt8s->currentText(),
+                          w.edtZipCode->text(), w.lblLatitude->text(), w.lblLongitude->text(), w.lblCounty->text(),
+                          QString::number(w.radGroupMilesRadius->ItemIndex())})
+                 .join(QLatin1Char('|')),
+             QStringLiteral("|-1|||LATITUDE = |LONGITUDE = |COUNTY = |-1"));
+    QCOMPARE(QApplication::focusWidget(), w.edtCity);
+    QVERIFY(!w.ADOQueryUSCities->Active());
+    QVERIFY(!w.CDSUSCities->Active());
+    QVERIFY(m_boxes.isEmpty());
+    // The stored coordinates survive.
+    QCOMPARE(w.StoredLatitude(), before == QLatin1String("lookup") ? QStringLiteral("37.7509") : QString());
+}
+
+void TestMainForm::linksOpenTheirAddresses()
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+    QTest::mouseClick(m_window->lblZezo, Qt::LeftButton);
+    QTest::mouseClick(m_window->lblEmail, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QCOMPARE(recorder.urls, (QList<QUrl>{QUrl(QStringLiteral(LOKARA_BOOK_URL)),
+                                         QUrl(QStringLiteral("mailto:" LOKARA_CONTACT_EMAIL))}));
+    QCOMPARE(m_window->lblZezo->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(m_boxes.isEmpty());
+}
+
+void TestMainForm::controlsHaveAccessibleNames()
+{
+    TfLokaraMain &w = *m_window;
+    QCOMPARE(w.edtCity->accessibleName(), QStringLiteral("City"));
+    QCOMPARE(w.cmbxSt8s->accessibleName(), QStringLiteral("State"));
+    QCOMPARE(w.edtZipCode->accessibleName(), QStringLiteral("Zip Code"));
+    QCOMPARE(w.radGroupMilesRadius->accessibleName(), QStringLiteral("Miles"));
+    QCOMPARE(w.CDSGridDataUSCities->accessibleName(), QStringLiteral("Cities found"));
+    QVERIFY(w.lblLatitude->accessibleName().isEmpty());
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestMainForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainform.moc"
