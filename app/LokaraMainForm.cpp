@@ -3,12 +3,15 @@
 #include "app/Application.h"
 #include "app/ComboBox.h"
 #include "app/EventHandler.h"
+#include "app/Label.h"
 #include "app/LinkLabel.h"
 #include "app/MessageBoxes.h"
 #include "app/RadioGroup.h"
+#include "app/RadiusSearch.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
+#include "data/NumberFormat.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 #include "data/TextTrim.h"
@@ -159,7 +162,7 @@ void TfLokaraMain::CreateControls()
     Label2 = MakeLabel<QLabel>(this, "Label2", QStringLiteral("City"), Tahoma(16), {8, 33, 27, 19});
     Label3 = MakeLabel<QLabel>(this, "Label3", QStringLiteral("State"), Tahoma(16), {135, 33, 35, 19});
     Label4 = MakeLabel<QLabel>(this, "Label4", QStringLiteral("Zip Code"), Tahoma(16), {237, 33, 63, 19});
-    lblLatitude = MakeLabel<QLabel>(this, "lblLatitude", QStringLiteral("LATITUDE ="), Tahoma(16), {369, 48, 93, 19}, kGreen);
+    lblLatitude = MakeLabel<TLabel>(this, "lblLatitude", QStringLiteral("LATITUDE ="), Tahoma(16), {369, 48, 93, 19}, kGreen);
 
     edtCity = Named(new QLineEdit(this), "edtCity");
     edtCity->setGeometry(8, 53, 121, 21);
@@ -175,12 +178,12 @@ void TfLokaraMain::CreateControls()
     edtZipCode->setAccessibleName(QStringLiteral("Zip Code"));
 
     lblLongitude =
-        MakeLabel<QLabel>(this, "lblLongitude", QStringLiteral("LONGITUDE ="), Tahoma(16), {369, 69, 106, 19}, kGreen);
+        MakeLabel<TLabel>(this, "lblLongitude", QStringLiteral("LONGITUDE ="), Tahoma(16), {369, 69, 106, 19}, kGreen);
     btnReset = MakeButton(this, "btnReset", QStringLiteral("&Reset"), QStringLiteral(":/pictures/reset.svg"),
                           {8, 80, 64, 25});
     btnShowData = MakeButton(this, "btnShowData", QStringLiteral("&Show Data ->"),
                              QStringLiteral(":/pictures/showdata.svg"), {237, 80, 120, 25});
-    lblCounty = MakeLabel<QLabel>(this, "lblCounty", QStringLiteral("COUNTY ="), Tahoma(16), {369, 92, 81, 19}, kGreen);
+    lblCounty = MakeLabel<TLabel>(this, "lblCounty", QStringLiteral("COUNTY ="), Tahoma(16), {369, 92, 81, 19}, kGreen);
     Bevel1 = MakeBevel(this, "Bevel1", {4, 117, 624, 4});
 
     radGroupMilesRadius = Named(new TRadioGroup({"10", "20", "30", "40", "50"}, this), "radGroupMilesRadius");
@@ -235,6 +238,8 @@ void TfLokaraMain::ConnectHandlers()
     connect(btnReset, &QPushButton::clicked, this, [this] { RunHandler([this] { btnResetClick(); }); });
     connect(lblZezo, &TLinkLabel::clicked, this, [this] { RunHandler([this] { lblZezoClick(); }); });
     connect(lblEmail, &TLinkLabel::clicked, this, [this] { RunHandler([this] { lblEmailClick(); }); });
+    connect(radGroupMilesRadius, &TRadioGroup::ItemSelected, this,
+            [this] { RunHandler([this] { radGroupMilesRadiusClick(); }); });
     cmbxSt8s->OnKeyPress = [this](QChar &key) { cmbxSt8sKeyPress(key); };
 }
 
@@ -289,9 +294,9 @@ void TfLokaraMain::btnResetClick()
     edtCity->clear();
     cmbxSt8s->SetItemIndex(-1);
     edtZipCode->clear();
-    lblLatitude->setText(QStringLiteral("LATITUDE = "));
-    lblLongitude->setText(QStringLiteral("LONGITUDE = "));
-    lblCounty->setText(QStringLiteral("COUNTY = "));
+    lblLatitude->SetCaption(QStringLiteral("LATITUDE = "));
+    lblLongitude->SetCaption(QStringLiteral("LONGITUDE = "));
+    lblCounty->SetCaption(QStringLiteral("COUNTY = "));
     radGroupMilesRadius->SetItemIndex(-1);
     edtCity->setFocus();
 }
@@ -335,11 +340,11 @@ void TfLokaraMain::LookupByZipCode()
         query.Parameters() = QStringList{TrimControls(edtZipCode->text())};
         query.Open();
 
-        lblLatitude->setText(QStringLiteral("LATITUDE = ") + query.FieldByName(QStringLiteral("LATITUDE")).AsString());
+        lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + query.FieldByName(QStringLiteral("LATITUDE")).AsString());
         m_storedLatitude = query.FieldByName(QStringLiteral("LATITUDE")).AsString();
-        lblLongitude->setText(QStringLiteral("LONGITUDE = ") + query.FieldByName(QStringLiteral("LONGITUDE")).AsString());
+        lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + query.FieldByName(QStringLiteral("LONGITUDE")).AsString());
         m_storedLongitude = query.FieldByName(QStringLiteral("LONGITUDE")).AsString();
-        lblCounty->setText(QStringLiteral("COUNTY = ") + query.FieldByName(QStringLiteral("COUNTY")).AsString());
+        lblCounty->SetCaption(QStringLiteral("COUNTY = ") + query.FieldByName(QStringLiteral("COUNTY")).AsString());
         edtCity->setText(query.FieldByName(QStringLiteral("CITY")).AsString());
         const QString state = query.FieldByName(QStringLiteral("STATE")).AsString();
         cmbxSt8s->SetItemIndex(state.isEmpty() ? -1 : cmbxSt8s->findText(state, Qt::MatchFixedString));
@@ -357,13 +362,36 @@ void TfLokaraMain::LookupByCityState()
         query.Parameters() = QStringList{TrimControls(edtCity->text()), cmbxSt8s->itemText(cmbxSt8s->ItemIndex())};
         query.Open();
 
-        lblLatitude->setText(QStringLiteral("LATITUDE = ") + query.FieldByName(QStringLiteral("LATITUDE")).AsString());
-        lblLongitude->setText(QStringLiteral("LONGITUDE = ") + query.FieldByName(QStringLiteral("LONGITUDE")).AsString());
+        lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + query.FieldByName(QStringLiteral("LATITUDE")).AsString());
+        lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + query.FieldByName(QStringLiteral("LONGITUDE")).AsString());
         m_storedLatitude = query.FieldByName(QStringLiteral("LATITUDE")).AsString();
         m_storedLongitude = query.FieldByName(QStringLiteral("LONGITUDE")).AsString();
-        lblCounty->setText(QStringLiteral("COUNTY = ") + query.FieldByName(QStringLiteral("COUNTY")).AsString());
+        lblCounty->SetCaption(QStringLiteral("COUNTY = ") + query.FieldByName(QStringLiteral("COUNTY")).AsString());
         edtZipCode->setText(query.FieldByName(QStringLiteral("ZIPCODE")).AsString());
     }
     if (TrimControls(edtZipCode->text()).isEmpty())
         MessageDlg(QStringLiteral("No such City/State combination found"), TMsgDlgType::mtInformation, QMessageBox::Ok);
+}
+
+void TfLokaraMain::radGroupMilesRadiusClick()
+{
+    ADOQueryUSCities->Close();
+    CDSUSCities->Close();
+    const double latitude = StrToFloatDef(m_storedLatitude, 0);
+    if (latitude == 0) {
+        ShowMessage(QStringLiteral("No valid latitude-exiting"));
+        return;
+    }
+    const double longitude = StrToFloatDef(m_storedLongitude, 0);
+    if (longitude == 0) {
+        ShowMessage(QStringLiteral("No valid longitude-exiting"));
+        return;
+    }
+    const TRadiusBounds bounds = RadiusBounds(latitude, longitude, radGroupMilesRadius->ItemIndex());
+    ADOQueryUSCities->SQL().SetText(RadiusStatement(bounds));
+    ADOQueryUSCities->Open();
+    CDSUSCities->Open();
+    static const int widths[] = {144, 44, 144, 56, 100, 100};
+    for (int column = 0; column < 6; ++column)
+        CDSGridDataUSCities->SetColumnWidth(column, widths[column]);
 }

@@ -11,6 +11,7 @@ class TClientDataSetGrid;
 class TComboBox;
 class TDataSetProvider;
 class TDataSource;
+class TLabel;
 class TLinkLabel;
 class TRadioGroup;
 class TSqliteConnection;
@@ -40,9 +41,9 @@ public:
     QLabel *Label4;
     QLabel *Label5;
     QLabel *Label6;
-    QLabel *lblLatitude;
-    QLabel *lblLongitude;
-    QLabel *lblCounty;
+    TLabel *lblLatitude;
+    TLabel *lblLongitude;
+    TLabel *lblCounty;
     QLineEdit *edtCity;
     QLineEdit *edtZipCode;
     TComboBox *cmbxSt8s;
@@ -67,6 +68,7 @@ public:
     void FormShow();
     void btnResetClick();
     void btnShowDataClick();
+    void radGroupMilesRadiusClick();
     void cmbxSt8sKeyPress(QChar &key);
     void lblZezoClick();
     void lblEmailClick();

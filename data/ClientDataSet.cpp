@@ -31,9 +31,8 @@ void TClientDataSet::InternalOpen()
 
 void TClientDataSet::InternalClose()
 {
-    m_records.Clear();
+    m_records.ClearRows();
     m_order.clear();
-    m_order.shrink_to_fit();
     m_current = 0;
 }
 

@@ -76,3 +76,26 @@ TField &TDataSet::FieldByName(const QString &name) const
         return *field;
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
 }
+
+void TDataSet::AppendRecord(TRecordStore &store) const
+{
+    const int columns = FieldCount();
+    for (int column = 0; column < columns; ++column) {
+        if (IsNullValue(column)) {
+            store.AppendNull(column);
+            continue;
+        }
+        switch (store.ColumnType(column)) {
+        case TFieldType::ftFloat:
+            store.AppendFloat(column, FloatValue(column));
+            break;
+        case TFieldType::ftLargeint:
+            store.AppendInteger(column, IntegerValue(column));
+            break;
+        case TFieldType::ftString:
+            store.AppendText(column, Utf8Value(column));
+            break;
+        }
+    }
+    store.EndRow();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Field.h"
+#include "data/RecordStore.h"
 
 #include <QObject>
 #include <QString>
@@ -52,6 +53,8 @@ public:
     virtual qint64 IntegerValue(int fieldNo) const = 0;
     // UTF-8 of a text value, valid until the record changes.
     virtual std::string_view Utf8Value(int fieldNo) const = 0;
+    // Appends the current record to a store whose columns have the fields' types.
+    virtual void AppendRecord(TRecordStore &store) const;
 
 signals:
     // Around every change of the rows or fields as a whole (open, close, re-order).

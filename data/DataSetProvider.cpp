@@ -31,26 +31,7 @@ std::vector<TFieldDef> TDataSetProvider::GetRecords(TRecordStore &store)
         types.push_back(def.type);
     store.Reset(types);
 
-    const int columns = int(types.size());
-    for (m_dataSet->First(); !m_dataSet->Eof(); m_dataSet->Next()) {
-        for (int column = 0; column < columns; ++column) {
-            if (m_dataSet->IsNullValue(column)) {
-                store.AppendNull(column);
-                continue;
-            }
-            switch (types[size_t(column)]) {
-            case TFieldType::ftFloat:
-                store.AppendFloat(column, m_dataSet->FloatValue(column));
-                break;
-            case TFieldType::ftLargeint:
-                store.AppendInteger(column, m_dataSet->IntegerValue(column));
-                break;
-            case TFieldType::ftString:
-                store.AppendText(column, m_dataSet->Utf8Value(column));
-                break;
-            }
-        }
-        store.EndRow();
-    }
+    for (m_dataSet->First(); !m_dataSet->Eof(); m_dataSet->Next())
+        m_dataSet->AppendRecord(store);
     return defs;
 }

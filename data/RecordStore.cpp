@@ -2,16 +2,30 @@
 
 #include "data/Exception.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 void TRecordStore::Reset(const std::vector<TFieldType> &types)
 {
-    m_columns.clear();
-    m_columns.reserve(types.size());
-    for (TFieldType type : types)
-        m_columns.push_back(Column{type, {}, {}, {}, {}});
-    m_pool.clear();
-    m_pool.shrink_to_fit();
+    m_columns.resize(types.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        m_columns[i].type = types[i];
+    ClearRows();
+}
+
+void TRecordStore::ClearRows()
+{
+    for (Column &c : m_columns) {
+        c.floats.clear();
+        c.integers.clear();
+        c.texts.clear();
+        c.nulls.clear();
+    }
+    // One chunk stays for the next texts; the rest go back.
+    if (m_chunks.size() > 1)
+        m_chunks.resize(1);
+    m_chunkUsed = 0;
     m_rows = 0;
 }
 
@@ -35,10 +49,21 @@ void TRecordStore::Reserve(size_t rows)
 
 TRecordStore::TextRef TRecordStore::Intern(std::string_view utf8)
 {
-    if (m_pool.size() + utf8.size() > std::numeric_limits<std::uint32_t>::max())
-        throw EDatabaseError(QStringLiteral("The result is too large to hold in memory."));
-    const TextRef ref{std::uint32_t(m_pool.size()), std::uint32_t(utf8.size())};
-    m_pool.append(utf8);
+    const size_t size = utf8.size();
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        throw EDatabaseError(QStringLiteral("A text of the result is too long to hold in memory."));
+    if (m_chunks.empty() || size > m_chunks.back().size - m_chunkUsed) {
+        if (m_chunks.size() >= (size_t(1) << (32 - kChunkBits)))
+            throw EDatabaseError(QStringLiteral("The result is too large to hold in memory."));
+        // A text longer than a chunk gets a chunk of its own size.
+        const std::uint32_t chunkSize = std::max<std::uint32_t>(kChunkSize, std::uint32_t(size));
+        m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(chunkSize), chunkSize});
+        m_chunkUsed = 0;
+    }
+    const TextRef ref{std::uint32_t(((m_chunks.size() - 1) << kChunkBits) | m_chunkUsed), std::uint32_t(size)};
+    if (size)
+        std::memcpy(m_chunks.back().bytes.get() + m_chunkUsed, utf8.data(), size);
+    m_chunkUsed += std::uint32_t(size);
     return ref;
 }
 
@@ -88,7 +113,8 @@ void TRecordStore::AppendText(int column, std::string_view utf8)
 std::string_view TRecordStore::Utf8(int row, int column) const
 {
     const TextRef ref = m_columns[size_t(column)].texts[size_t(row)];
-    return std::string_view(m_pool.data() + ref.offset, ref.length);
+    const Chunk &chunk = m_chunks[ref.position >> kChunkBits];
+    return std::string_view(chunk.bytes.get() + (ref.position & (kChunkSize - 1)), ref.length);
 }
 
 QString TRecordStore::Text(int row, int column) const
@@ -126,10 +152,12 @@ void TRecordStore::SetText(int row, int column, std::string_view utf8)
 
 size_t TRecordStore::MemoryBytes() const
 {
-    size_t bytes = m_pool.capacity();
+    size_t bytes = m_chunks.capacity() * sizeof(Chunk);
+    for (const Chunk &chunk : m_chunks)
+        bytes += chunk.size;
     for (const Column &c : m_columns) {
         bytes += c.floats.capacity() * sizeof(double) + c.integers.capacity() * sizeof(qint64) +
-                 c.texts.capacity() * sizeof(TextRef) + c.nulls.capacity() / 8;
+                 c.texts.capacity() * sizeof(TextRef) + c.nulls.capacity();
     }
     return bytes;
 }

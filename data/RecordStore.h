@@ -5,18 +5,22 @@
 #include <QString>
 
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 // Rows held column by column in typed arrays: doubles, integers, and text as
-// (offset, length) into one UTF-8 pool. A row is addressed by its number, so an
-// order over the rows is a permutation of row numbers.
+// (position, length) into a UTF-8 pool of fixed-size chunks, so growing never moves
+// text already stored. A row is addressed by its number, so an order over the rows
+// is a permutation of row numbers.
 class TRecordStore
 {
 public:
+    // Starts over with columns of these types. Memory already taken is kept for the new
+    // rows, since a result set is usually refilled by a statement of the same shape.
     void Reset(const std::vector<TFieldType> &types);
-    void Clear() { Reset({}); }
+    // Drops the rows, keeping the columns and their memory.
+    void ClearRows();
     void Reserve(size_t rows);
 
     int RowCount() const { return int(m_rows); }
@@ -30,7 +34,7 @@ public:
     void AppendText(int column, std::string_view utf8);
     void EndRow() { ++m_rows; }
 
-    bool IsNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)]; }
+    bool IsNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)] != 0; }
     double Float(int row, int column) const { return m_columns[size_t(column)].floats[size_t(row)]; }
     qint64 Integer(int row, int column) const { return m_columns[size_t(column)].integers[size_t(row)]; }
     std::string_view Utf8(int row, int column) const;
@@ -45,10 +49,18 @@ public:
     size_t MemoryBytes() const;
 
 private:
+    // position: chunk number in the high bits, offset inside the chunk in the low ones.
     struct TextRef
     {
-        std::uint32_t offset;
+        std::uint32_t position;
         std::uint32_t length;
+    };
+    static constexpr int kChunkBits = 20;
+    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    struct Chunk
+    {
+        std::unique_ptr<char[]> bytes;
+        std::uint32_t size;
     };
     struct Column
     {
@@ -56,13 +68,14 @@ private:
         std::vector<double> floats;
         std::vector<qint64> integers;
         std::vector<TextRef> texts;
-        std::vector<bool> nulls;
+        std::vector<std::uint8_t> nulls;
     };
 
     TextRef Intern(std::string_view utf8);
     void AppendDefault(Column &column);
 
     std::vector<Column> m_columns;
-    std::string m_pool;
+    std::vector<Chunk> m_chunks;
+    std::uint32_t m_chunkUsed = 0;
     size_t m_rows = 0;
 };

@@ -131,3 +131,34 @@ std::string_view TSqliteQuery::Utf8Value(int fieldNo) const
 {
     return m_statement->ColumnUtf8(fieldNo);
 }
+
+void TSqliteQuery::AppendRecord(TRecordStore &store) const
+{
+    // The copy into the result set is the hot path: one SQLite call per value where possible.
+    const int columns = FieldCount();
+    for (int column = 0; column < columns; ++column) {
+        switch (store.ColumnType(column)) {
+        case TFieldType::ftString: {
+            const std::string_view text = m_statement->ColumnUtf8(column);
+            if (text.data())
+                store.AppendText(column, text);
+            else
+                store.AppendNull(column);
+            break;
+        }
+        case TFieldType::ftFloat:
+            if (m_statement->ColumnType(column) == SQLITE_NULL)
+                store.AppendNull(column);
+            else
+                store.AppendFloat(column, m_statement->ColumnDouble(column));
+            break;
+        case TFieldType::ftLargeint:
+            if (m_statement->ColumnType(column) == SQLITE_NULL)
+                store.AppendNull(column);
+            else
+                store.AppendInteger(column, m_statement->ColumnInt64(column));
+            break;
+        }
+    }
+    store.EndRow();
+}

@@ -36,6 +36,7 @@ public:
     double FloatValue(int fieldNo) const override;
     qint64 IntegerValue(int fieldNo) const override;
     std::string_view Utf8Value(int fieldNo) const override;
+    void AppendRecord(TRecordStore &store) const override;
 
 protected:
     void InternalOpen() override;

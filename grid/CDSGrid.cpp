@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner) : QTableView(owner)
@@ -18,6 +19,21 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner) : QTableView(owner)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumWidth(11);
     verticalHeader()->setHighlightSections(false);
+    FitRowHeight();
+}
+
+void TClientDataSetGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitRowHeight();
+}
+
+void TClientDataSetGrid::FitRowHeight()
+{
+    // A row is as high as its text, with room for the cell's margins and grid line.
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void TClientDataSetGrid::SetDataSource(TDataSource *dataSource)

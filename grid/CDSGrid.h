@@ -21,6 +21,11 @@ public:
     int ColumnWidth(int index) const { return columnWidth(index); }
     void SetColumnWidth(int index, int width) { setColumnWidth(index, width); }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void FitRowHeight();
+
     TDataSource *m_dataSource = nullptr;
 };

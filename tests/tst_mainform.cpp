@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/ComboBox.h"
+#include "app/Label.h"
 #include "app/LinkLabel.h"
 #include "app/LokaraMainForm.h"
 #include "app/MessageBoxes.h"
@@ -383,6 +384,9 @@ void TestMainForm::lookup()
         boxes << describe(box);
     QCOMPARE(boxes.join(QLatin1Char('\n')), message);
     QVERIFY(w.lblLatitude->toolTip().isEmpty());
+    for (const QLabel *label : {static_cast<QLabel *>(w.lblLatitude), static_cast<QLabel *>(w.lblLongitude),
+                                static_cast<QLabel *>(w.lblCounty)})
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
     // A lookup leaves the grid and the radius choice alone.
     QVERIFY(!w.CDSUSCities->Active());
     QCOMPARE(w.radGroupMilesRadius->ItemIndex(), -1);

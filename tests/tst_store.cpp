@@ -4,6 +4,7 @@
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
 #include "data/Exception.h"
+#include "data/NumberFormat.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 
@@ -108,6 +109,8 @@ private slots:
     void hostileTextIsOnlyAValue();
     void fieldByNameIgnoresCaseAndNamesMissingField();
     void numbersFollowTheUserDecimalSeparator();
+    void numberTextReadsBack_data();
+    void numberTextReadsBack();
     void failedStatementCarriesSqliteMessage();
     void closingWhatIsClosedDoesNothing();
     void clientDataSetCopiesEveryRowInSelectOrder();
@@ -226,6 +229,38 @@ void TestStore::numbersFollowTheUserDecimalSeparator()
     Chain chain(fixture.path());
     chain.fill(QStringLiteral("SELECT LATITUDE FROM uscitiesdata ORDER BY ZIPCODE"));
     QCOMPARE(rowsOf(*chain.set), (QStringList{"37,5", "40"}));
+}
+
+void TestStore::numberTextReadsBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    const double fallback = -999;
+    QTest::newRow("plain") << "C" << "37.5" << 37.5;
+    QTest::newRow("negative") << "C" << "-122.4153" << -122.4153;
+    QTest::newRow("blanks and controls around") << "C" << " \t40\n" << 40.0;
+    QTest::newRow("exponent") << "C" << "1.5e3" << 1500.0;
+    QTest::newRow("empty") << "C" << "" << fallback;
+    QTest::newRow("words") << "C" << "abc" << fallback;
+    QTest::newRow("two points") << "C" << "1.5.2" << fallback;
+    QTest::newRow("sign alone") << "C" << "-" << fallback;
+    QTest::newRow("not a number") << "C" << "nan" << fallback;
+    QTest::newRow("infinite") << "C" << "inf" << fallback;
+    QTest::newRow("comma locale") << "de_DE" << "-122,3" << -122.3;
+    QTest::newRow("comma locale, period") << "de_DE" << "37.5" << fallback;
+}
+
+void TestStore::numberTextReadsBack()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QLocale::setDefault(QLocale(locale));
+    QCOMPARE(StrToFloatDef(text, -999), value);
+    // What the store writes, it reads back unchanged.
+    if (value != -999)
+        QCOMPARE(StrToFloatDef(FloatToStr(value), -999), value);
 }
 
 void TestStore::failedStatementCarriesSqliteMessage()

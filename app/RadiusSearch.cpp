@@ -1,0 +1,128 @@
+#include "app/RadiusSearch.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+// The half-widths hold their decimals to a 64-bit significand.
+static_assert(LDBL_MANT_DIG == 64, "long double must be x87 extended precision");
+
+namespace {
+
+const char kTemplate[] = "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE "
+                         "(LATITUDE BETWEEN %f AND %f) AND (LONGITUDE BETWEEN %f AND %f) ORDER BY CITY, ZIPCODE ";
+
+const long double kLatitudeHalfWidths[5] = {0.143L, 0.286L, 0.428L, 0.571L, 0.715L};
+
+// By radius item, then band 70, 60, 50, 40, 30.
+const long double kLongitudeHalfWidths[5][5] = {
+    {0.433L, 0.286L, 0.226L, 0.1875L, 0.167L},
+    {0.867L, 0.571L, 0.453L, 0.375L, 0.333L},
+    {1.3L, 0.857L, 0.679L, 0.5625L, 0.5L},
+    {1.73L, 1.14L, 0.905L, 0.75L, 0.667L},
+    {2.17L, 1.43L, 1.13L, 0.9375L, 0.833L},
+};
+
+int BandColumn(int band)
+{
+    return (70 - band) / 10;
+}
+
+// Adds one unit in the last place of a decimal digit string, carrying to the left.
+void IncrementDigits(std::string &digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+} // namespace
+
+int LatitudeBand(double latitude)
+{
+    if (latitude >= 65)
+        return 70;
+    if (latitude >= 55)
+        return 60;
+    if (latitude >= 45)
+        return 50;
+    if (latitude >= 35)
+        return 40;
+    return 30;
+}
+
+long double LatitudeHalfWidth(int radiusIndex)
+{
+    return kLatitudeHalfWidths[radiusIndex];
+}
+
+long double LongitudeHalfWidth(int radiusIndex, int band)
+{
+    return kLongitudeHalfWidths[radiusIndex][BandColumn(band)];
+}
+
+TRadiusBounds RadiusBounds(double latitude, double longitude, int radiusIndex)
+{
+    const long double latitudeHalf = LatitudeHalfWidth(radiusIndex);
+    const long double longitudeHalf = LongitudeHalfWidth(radiusIndex, LatitudeBand(latitude));
+    const long double lat = latitude;
+    const long double lon = longitude;
+    return {double(lat - latitudeHalf), double(lat + latitudeHalf), double(lon - longitudeHalf),
+            double(lon + longitudeHalf)};
+}
+
+QString StatementNumber(double value)
+{
+    // Step one: 18 significant digits, to nearest ("d.ddddddddddddddddde±x").
+    char scientific[40];
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                       std::chars_format::scientific, 17);
+    char digits[18];
+    digits[0] = scientific[0];
+    std::copy(scientific + 2, scientific + 19, digits + 1);
+    const int exponent = std::atoi(std::find(scientific, written.ptr, 'e') + 1);
+
+    // Step two: keep the digits down to the second decimal; the next digit rounds up from 5.
+    const int kept = exponent + 3;
+    std::string whole;
+    for (int i = 0; i < kept; ++i)
+        whole += i < 18 ? digits[i] : '0';
+    if (whole.empty())
+        whole = "0";
+    if (kept >= 0 && kept < 18 && digits[kept] >= '5')
+        IncrementDigits(whole);
+    if (whole.size() < 3)
+        whole = std::string(3 - whole.size(), '0') + whole;
+
+    QString text;
+    text.reserve(qsizetype(whole.size()) + 2);
+    if (value < 0)
+        text += QLatin1Char('-');
+    text += QLatin1String(whole.data(), qsizetype(whole.size() - 2));
+    text += QLatin1Char('.');
+    text += QLatin1String(whole.data() + whole.size() - 2, 2);
+    return text;
+}
+
+QString RadiusStatement(const TRadiusBounds &bounds)
+{
+    const QString numbers[4] = {StatementNumber(bounds.lowestLatitude), StatementNumber(bounds.highestLatitude),
+                                StatementNumber(bounds.lowestLongitude), StatementNumber(bounds.highestLongitude)};
+    static const QStringList parts = QString::fromLatin1(kTemplate).split(QStringLiteral("%f"));
+    QString statement;
+    statement.reserve(200);
+    statement += parts.at(0);
+    for (int i = 0; i < 4; ++i)
+        statement += numbers[i] + parts.at(i + 1);
+    return statement;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// The box around a place that the radius search lists: half-widths by radius and
+// latitude band, the four bounds, and the statement that selects the places inside.
+
+// The latitude band (70, 60, 50, 40 or 30) that sets the longitude half-width.
+int LatitudeBand(double latitude);
+
+// Half-widths in degrees for a radius item (0 to 4: 10 to 50 miles), in extended precision.
+long double LatitudeHalfWidth(int radiusIndex);
+long double LongitudeHalfWidth(int radiusIndex, int band);
+
+struct TRadiusBounds
+{
+    double lowestLatitude;
+    double highestLatitude;
+    double lowestLongitude;
+    double highestLongitude;
+};
+
+// Each bound computed once in extended precision and rounded once to double.
+TRadiusBounds RadiusBounds(double latitude, double longitude, int radiusIndex);
+
+// A number for a statement: two decimals and a period, rounded first to 18 significant
+// digits and then, half away from zero, to the second decimal.
+QString StatementNumber(double value);
+
+// The radius statement with the four bounds in place.
+QString RadiusStatement(const TRadiusBounds &bounds);
