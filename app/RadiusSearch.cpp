@@ -7,7 +7,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 // The half-widths hold their decimals to a 64-bit significand.
 static_assert(LDBL_MANT_DIG == 64, "long double must be x87 extended precision");
@@ -33,17 +33,20 @@ int BandColumn(int band)
     return (70 - band) / 10;
 }
 
-// Adds one unit in the last place of a decimal digit string, carrying to the left.
-void IncrementDigits(std::string &digits)
+// Adds one unit in the last place of a decimal digit string, carrying to the left;
+// gives the new length.
+int IncrementDigits(char *digits, int length)
 {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
+    for (int i = length - 1; i >= 0; --i) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return length;
         }
-        *it = '0';
+        digits[i] = '0';
     }
-    digits.insert(digits.begin(), '1');
+    std::memmove(digits + 1, digits, size_t(length));
+    digits[0] = '1';
+    return length + 1;
 }
 
 } // namespace
@@ -93,24 +96,30 @@ QString StatementNumber(double value)
     const int exponent = std::atoi(std::find(scientific, written.ptr, 'e') + 1);
 
     // Step two: keep the digits down to the second decimal; the next digit rounds up from 5.
-    const int kept = exponent + 3;
-    std::string whole;
-    for (int i = 0; i < kept; ++i)
-        whole += i < 18 ? digits[i] : '0';
-    if (whole.empty())
-        whole = "0";
-    if (kept >= 0 && kept < 18 && digits[kept] >= '5')
-        IncrementDigits(whole);
-    if (whole.size() < 3)
-        whole = std::string(3 - whole.size(), '0') + whole;
+    // Statement numbers are coordinates, far below 10^16, so the kept digits fit the buffer.
+    const int kept = std::clamp(exponent + 3, 0, 24);
+    char whole[32];
+    int length = 0;
+    for (; length < kept; ++length)
+        whole[length] = length < 18 ? digits[length] : '0';
+    if (length == 0)
+        whole[length++] = '0';
+    if (exponent + 3 >= 0 && kept < 18 && digits[kept] >= '5')
+        length = IncrementDigits(whole, length);
+    if (length < 3) {
+        const int pad = 3 - length;
+        std::memmove(whole + pad, whole, size_t(length));
+        std::fill(whole, whole + pad, '0');
+        length = 3;
+    }
 
     QString text;
-    text.reserve(qsizetype(whole.size()) + 2);
+    text.reserve(length + 2);
     if (value < 0)
         text += QLatin1Char('-');
-    text += QLatin1String(whole.data(), qsizetype(whole.size() - 2));
+    text += QLatin1String(whole, length - 2);
     text += QLatin1Char('.');
-    text += QLatin1String(whole.data() + whole.size() - 2, 2);
+    text += QLatin1String(whole + length - 2, 2);
     return text;
 }
 
