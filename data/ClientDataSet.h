@@ -1,16 +1,22 @@
 #pragma once
 
 #include "data/DataSet.h"
+#include "data/IndexDefs.h"
 #include "data/RecordStore.h"
 
 #include <cstdint>
+#include <QList>
+
+#include <memory>
 #include <vector>
 
 class TDataSetProvider;
 
 // The in-memory result set: opening it has the provider named by ProviderName (a
 // component of the same owner) copy every row of its data set. The rows are shown in
-// an order that is a permutation of row numbers; edits change only this copy.
+// the statement's order or in the order of the current index, a permutation of row
+// numbers; edits change only this copy. Index definitions and the current index name
+// outlive a close, and opening builds the indexes again over the fresh rows.
 class TClientDataSet : public TDataSet
 {
     Q_OBJECT
@@ -23,7 +29,7 @@ public:
     const QString &ProviderName() const { return m_providerName; }
     void SetProviderName(const QString &name) { m_providerName = name; }
 
-    int RecordCount() const { return int(m_order.size()); }
+    int RecordCount() const { return m_rowCount; }
     // Position of the current record in the current order, from 0; -1 when there is none.
     int RecNo() const { return Eof() ? -1 : m_current; }
     void SetRecNo(int position);
@@ -45,20 +51,65 @@ public:
     bool SetDisplayText(int position, int fieldNo, const QString &text);
 
     const TRecordStore &Records() const { return m_records; }
+    // The row number shown at a position of the current order.
+    int RecordAt(int position) const { return int(RowAt(position)); }
+
+    TIndexDefs &IndexDefs() { return m_indexDefs; }
+    // Builds a named index over the current rows; it does not become current.
+    void AddIndex(const QString &name, const QString &fields, TIndexOptions options,
+                  const QString &descFields = QString(), const QString &caseInsFields = QString(),
+                  int groupingLevel = 0);
+    void DeleteIndex(const QString &name);
+    const QString &IndexName() const { return m_indexName; }
+    // Orders the rows by the named index; empty for the statement's order (or IndexFieldNames).
+    void SetIndexName(const QString &name);
+    // The order by a field list, ascending, when no named index is current.
+    QString IndexFieldNames() const { return m_indexName.isEmpty() ? m_indexFieldNames : QString(); }
+    void SetIndexFieldNames(const QString &fields);
 
 signals:
     void ValueChanged(int position, int fieldNo);
+    // Around a re-ordering of the same rows.
+    void OrderAboutToChange();
+    void OrderChanged();
 
 protected:
     void InternalOpen() override;
     void InternalClose() override;
 
 private:
-    std::uint32_t RowAt(int position) const { return m_order[size_t(position)]; }
+    friend class TIndexDefs;
+
+    struct TIndex
+    {
+        TIndexDef def; // as asked
+        std::vector<std::uint32_t> order;
+    };
+
+    std::uint32_t RowAt(int position) const
+    {
+        return m_activeOrder ? (*m_activeOrder)[size_t(position)] : std::uint32_t(position);
+    }
     QString FormatValue(std::uint32_t row, int fieldNo) const;
+    void CheckActive() const;
+    TIndex *FindIndex(const QString &name);
+    std::vector<std::uint32_t> BuildOrder(const TIndexDef &def) const;
+    QList<TIndexDef> ReportIndexes() const;
+    // Makes the order of the current index (or of IndexFieldNames) the one shown.
+    void ApplyOrder(bool notify);
+    // Re-sorts the indexes over a field whose value was edited.
+    void MaintainIndexes(const QString &fieldName);
 
     QString m_providerName;
     TRecordStore m_records;
-    std::vector<std::uint32_t> m_order;
+    int m_rowCount = 0;
     int m_current = 0;
+    // Held by pointer so that the shown order's address survives adding indexes.
+    std::vector<std::unique_ptr<TIndex>> m_indexes;
+    TIndexDefs m_indexDefs{this};
+    QString m_indexName;
+    QString m_indexFieldNames;
+    std::vector<std::uint32_t> m_fieldNamesOrder;
+    // Null for the statement's order, which needs no table.
+    const std::vector<std::uint32_t> *m_activeOrder = nullptr;
 };

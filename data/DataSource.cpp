@@ -31,6 +31,8 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
                 const QModelIndex cell = index(position, fieldNo);
                 emit dataChanged(cell, cell);
             });
+            connect(set, &TClientDataSet::OrderAboutToChange, this, &TDataSource::SaveRecordsOfViews);
+            connect(set, &TClientDataSet::OrderChanged, this, &TDataSource::RestoreRecordsOfViews);
         }
     }
     endResetModel();
@@ -95,4 +97,33 @@ Qt::ItemFlags TDataSource::flags(const QModelIndex &index) const
     if (index.isValid() && m_autoEdit)
         flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+void TDataSource::SaveRecordsOfViews()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_savedIndexes = persistentIndexList();
+    m_savedRecords.clear();
+    const TClientDataSet *set = ClientDataSet();
+    for (const QModelIndex &saved : std::as_const(m_savedIndexes))
+        m_savedRecords << (set && saved.row() < set->RecordCount() ? set->RecordAt(saved.row()) : -1);
+}
+
+void TDataSource::RestoreRecordsOfViews()
+{
+    // A view's current cell and selection follow their records to the new positions.
+    const TClientDataSet *set = ClientDataSet();
+    std::vector<int> positionOfRecord(set ? size_t(set->RecordCount()) : 0, -1);
+    for (int position = 0; set && position < set->RecordCount(); ++position)
+        positionOfRecord[size_t(set->RecordAt(position))] = position;
+    QModelIndexList moved;
+    for (qsizetype i = 0; i < m_savedIndexes.size(); ++i) {
+        const int record = m_savedRecords.at(i);
+        const bool known = record >= 0 && size_t(record) < positionOfRecord.size();
+        moved << (known ? index(positionOfRecord[size_t(record)], m_savedIndexes.at(i).column()) : QModelIndex());
+    }
+    changePersistentIndexList(m_savedIndexes, moved);
+    m_savedIndexes.clear();
+    m_savedRecords.clear();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -31,7 +31,11 @@ public:
 
 private:
     TClientDataSet *ClientDataSet() const;
+    void SaveRecordsOfViews();
+    void RestoreRecordsOfViews();
 
+    QModelIndexList m_savedIndexes;
+    QList<int> m_savedRecords;
     QPointer<TDataSet> m_dataSet;
     bool m_autoEdit = true;
 };

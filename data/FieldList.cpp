@@ -1,0 +1,36 @@
+#include "data/FieldList.h"
+
+#include "data/TextTrim.h"
+
+QStringList SplitFieldList(const QString &fields)
+{
+    QStringList names;
+    qsizetype start = 0;
+    while (start < fields.size()) {
+        qsizetype end = fields.indexOf(QLatin1Char(';'), start);
+        if (end < 0)
+            end = fields.size();
+        names << TrimControls(fields.mid(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+QString JoinFieldList(const QStringList &names)
+{
+    return names.join(QLatin1Char(';'));
+}
+
+bool SameFieldName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int IndexOfFieldName(const QStringList &names, const QString &name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (SameFieldName(names.at(i), name))
+            return i;
+    }
+    return -1;
+}

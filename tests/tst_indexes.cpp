@@ -1,0 +1,312 @@
+#include "CityFixture.h"
+
+#include "data/ClientDataSet.h"
+#include "data/DataSetProvider.h"
+#include "data/DataSource.h"
+#include "data/Exception.h"
+#include "data/SqliteConnection.h"
+#include "data/SqliteQuery.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+namespace {
+
+TCityRow row(const char *city, const char *state, const char *zip, double latitude)
+{
+    return {QString::fromUtf8(city), QString::fromLatin1(state), QStringLiteral("C"), QString::fromLatin1(zip), latitude, -100};
+}
+
+// Statement order is by ZIP code; cities repeat in other letter cases.
+std::vector<TCityRow> rows()
+{
+    return {row("beta", "NY", "1", 40.5), row("Alpha", "CA", "2", 38.25), row("alpha", "TX", "3", 30.0),
+            row("Gamma", "CA", "4", 41.0), row("\xc3\x89mile", "NE", "5", 40.5), row("ALPHA", "CA", "6", 35.0)};
+}
+
+const QString kStatement = QStringLiteral("SELECT CITY, STATE, ZIPCODE, LATITUDE FROM uscitiesdata ORDER BY ZIPCODE");
+
+struct Chain
+{
+    QObject owner;
+    TSqliteConnection *connection = new TSqliteConnection(&owner);
+    TSqliteQuery *query = new TSqliteQuery(&owner);
+    TDataSetProvider *provider = new TDataSetProvider(&owner);
+    TClientDataSet *set = new TClientDataSet(&owner);
+    TDataSource *source = new TDataSource(&owner);
+
+    explicit Chain(const QString &path)
+    {
+        connection->SetDatabasePath(path);
+        connection->Open();
+        query->SetConnection(connection);
+        provider->setObjectName(QStringLiteral("Provider"));
+        provider->SetDataSet(query);
+        set->setObjectName(QStringLiteral("CDS"));
+        set->SetProviderName(QStringLiteral("Provider"));
+        source->SetDataSet(set);
+    }
+    void fill(const QString &sql = kStatement)
+    {
+        query->Close();
+        set->Close();
+        query->SQL().SetText(sql);
+        query->Open();
+        set->Open();
+    }
+    // The ZIP codes in the order shown.
+    QString zips() const
+    {
+        QStringList list;
+        for (int p = 0; p < set->RecordCount(); ++p)
+            list << set->DisplayText(p, 2);
+        return list.join(QLatin1Char(' '));
+    }
+};
+
+QString optionsText(TIndexOptions options)
+{
+    QStringList names;
+    if (options & ixDescending)
+        names << QStringLiteral("desc");
+    if (options & ixCaseInsensitive)
+        names << QStringLiteral("ci");
+    if (options & ixUnique)
+        names << QStringLiteral("unique");
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+class TestIndexes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_fixture = std::make_unique<CityFixture>(rows()); }
+
+    void indexOrdersTheRows_data();
+    void indexOrdersTheRows();
+    void indexIsReportedBack_data();
+    void indexIsReportedBack();
+    void refusedIndexes_data();
+    void refusedIndexes();
+    void definitionsAreFoundWithoutUpdating();
+    void deletingTheCurrentIndexRestoresStatementOrder();
+    void sortOutlivesCloseAndOpen();
+    void reopeningWithoutTheFieldsDropsTheIndex();
+    void editsKeepTheOrderInStep();
+    void viewsFollowTheirRecords();
+    void indexFieldNamesOrder();
+
+private:
+    std::unique_ptr<CityFixture> m_fixture;
+};
+
+void TestIndexes::indexOrdersTheRows_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("descFields");
+    QTest::addColumn<QString>("zips");
+    QTest::newRow("case-insensitive text, ties in statement order") << "CITY" << int(ixCaseInsensitive) << "" << "2 3 6 1 4 5";
+    QTest::newRow("case-sensitive text by code point") << "CITY" << 0 << "" << "6 2 4 3 1 5";
+    QTest::newRow("descending, ties still in statement order") << "city" << int(ixCaseInsensitive | ixDescending) << ""
+                                                                << "5 4 1 2 3 6";
+    QTest::newRow("two fields, second descending") << "STATE;LATITUDE" << int(ixCaseInsensitive) << "latitude"
+                                                   << "4 2 6 5 1 3";
+    QTest::newRow("every named field descending") << "STATE;LATITUDE" << int(ixDescending) << "" << "3 1 5 4 2 6";
+    QTest::newRow("numbers") << "LATITUDE;ZIPCODE" << 0 << "" << "3 6 2 1 5 4";
+    QTest::newRow("no fields") << "" << int(ixCaseInsensitive) << "" << "1 2 3 4 5 6";
+}
+
+void TestIndexes::indexOrdersTheRows()
+{
+    QFETCH(QString, fields);
+    QFETCH(int, options);
+    QFETCH(QString, descFields);
+    QFETCH(QString, zips);
+    Chain chain(m_fixture->path());
+    chain.fill();
+    chain.set->AddIndex(QStringLiteral("SortGrid"), fields, TIndexOptions(options), descFields);
+    QCOMPARE(chain.zips(), QStringLiteral("1 2 3 4 5 6"));
+    QCOMPARE(chain.set->IndexName(), QString());
+    chain.set->SetIndexName(QStringLiteral("sortgrid"));
+    QCOMPARE(chain.set->IndexName(), QStringLiteral("SortGrid"));
+    QCOMPARE(chain.zips(), zips);
+}
+
+void TestIndexes::indexIsReportedBack_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("descFields");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("ascending") << "CITY" << int(ixCaseInsensitive) << "" << "CITY||ci";
+    QTest::newRow("one field named descending") << "CITY" << int(ixCaseInsensitive) << "CITY" << "CITY||desc,ci";
+    QTest::newRow("descending option, one of two named") << "CITY;STATE" << int(ixCaseInsensitive | ixDescending)
+                                                         << "CITY" << "CITY;STATE|CITY|ci";
+    QTest::newRow("both named") << "CITY;STATE" << int(ixCaseInsensitive) << "CITY;state" << "CITY;STATE||desc,ci";
+    QTest::newRow("descending option alone") << "CITY" << int(ixCaseInsensitive | ixDescending) << ""
+                                             << "CITY||desc,ci";
+    QTest::newRow("unique kept") << "ZIPCODE" << int(ixUnique) << "" << "ZIPCODE||unique";
+    QTest::newRow("no fields") << "" << int(ixCaseInsensitive | ixDescending) << "" << "||";
+}
+
+void TestIndexes::indexIsReportedBack()
+{
+    QFETCH(QString, fields);
+    QFETCH(int, options);
+    QFETCH(QString, descFields);
+    QFETCH(QString, reported);
+    Chain chain(m_fixture->path());
+    chain.fill();
+    chain.set->AddIndex(QStringLiteral("SortGrid"), fields, TIndexOptions(options), descFields);
+    chain.set->IndexDefs().Update();
+    const TIndexDef *def = chain.set->IndexDefs().Find(QStringLiteral("SORTGRID"));
+    QVERIFY(def);
+    QCOMPARE(QStringList({def->Fields, def->DescFields, optionsText(def->Options)}).join(QLatin1Char('|')), reported);
+}
+
+void TestIndexes::refusedIndexes_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("descFields");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown field") << "CITY;NOPE" << "" << 0 << "Field 'NOPE' not found";
+    QTest::newRow("descending field not among fields") << "CITY" << "STATE" << 0
+                                                        << "Field 'STATE' is not a field of index 'SortGrid'";
+    QTest::newRow("duplicates in a unique index") << "STATE" << "" << int(ixUnique)
+                                                  << "Key violation: index 'SortGrid' is unique";
+    QTest::newRow("name taken") << "CITY" << "" << -1 << "Index 'SortGrid' already exists";
+    QTest::newRow("closed set") << "CITY" << "" << -2 << "CDS: Cannot perform this operation on a closed dataset";
+}
+
+void TestIndexes::refusedIndexes()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, descFields);
+    QFETCH(int, options);
+    QFETCH(QString, message);
+    Chain chain(m_fixture->path());
+    chain.fill();
+    if (options == -1)
+        chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("ZIPCODE"), {});
+    if (options == -2)
+        chain.set->Close();
+    try {
+        chain.set->AddIndex(QStringLiteral("SortGrid"), fields, TIndexOptions(qMax(options, 0)), descFields);
+        QFAIL("the index was accepted");
+    } catch (const EDatabaseError &error) {
+        QCOMPARE(error.Message(), message);
+    }
+    chain.set->IndexDefs().Update();
+    QCOMPARE(chain.set->IndexDefs().Count(), options == -1 ? 1 : 0);
+}
+
+void TestIndexes::definitionsAreFoundWithoutUpdating()
+{
+    Chain chain(m_fixture->path());
+    chain.fill();
+    chain.set->AddIndex(QStringLiteral("A"), QStringLiteral("CITY"), ixCaseInsensitive);
+    QVERIFY(!chain.set->IndexDefs().Find(QStringLiteral("A")));
+    chain.set->IndexDefs().Update();
+    QVERIFY(chain.set->IndexDefs().Find(QStringLiteral("a")));
+    chain.set->DeleteIndex(QStringLiteral("a"));
+    QVERIFY(chain.set->IndexDefs().Find(QStringLiteral("A")));
+    chain.set->IndexDefs().Update();
+    QVERIFY(!chain.set->IndexDefs().Find(QStringLiteral("A")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, chain.set->DeleteIndex(QStringLiteral("A")));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, chain.set->SetIndexName(QStringLiteral("A")));
+}
+
+void TestIndexes::deletingTheCurrentIndexRestoresStatementOrder()
+{
+    Chain chain(m_fixture->path());
+    chain.fill();
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("LATITUDE"), {});
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    QCOMPARE(chain.zips(), QStringLiteral("3 6 2 1 5 4"));
+    chain.set->DeleteIndex(QStringLiteral("SortGrid"));
+    QCOMPARE(chain.set->IndexName(), QString());
+    QCOMPARE(chain.zips(), QStringLiteral("1 2 3 4 5 6"));
+}
+
+void TestIndexes::sortOutlivesCloseAndOpen()
+{
+    Chain chain(m_fixture->path());
+    chain.fill();
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("STATE;CITY"), ixCaseInsensitive, QStringLiteral("CITY"));
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    chain.set->IndexDefs().Update();
+    chain.fill(kStatement + QStringLiteral(" DESC"));
+    QCOMPARE(chain.set->IndexName(), QStringLiteral("SortGrid"));
+    // Ties (the two Alphas of CA) follow the new statement's order.
+    QCOMPARE(chain.zips(), QStringLiteral("4 6 2 5 1 3"));
+    chain.set->IndexDefs().Update();
+    QCOMPARE(chain.set->IndexDefs().Count(), 1);
+    QCOMPARE(chain.set->IndexDefs().Items(0).DescFields, QStringLiteral("CITY"));
+}
+
+void TestIndexes::reopeningWithoutTheFieldsDropsTheIndex()
+{
+    Chain chain(m_fixture->path());
+    chain.fill();
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("CITY"), ixCaseInsensitive);
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    chain.fill(QStringLiteral("SELECT STATE, LATITUDE, ZIPCODE FROM uscitiesdata ORDER BY ZIPCODE"));
+    QCOMPARE(chain.set->IndexName(), QString());
+    QCOMPARE(chain.set->RecordCount(), 6);
+    chain.set->IndexDefs().Update();
+    QCOMPARE(chain.set->IndexDefs().Count(), 0);
+}
+
+void TestIndexes::editsKeepTheOrderInStep()
+{
+    Chain chain(m_fixture->path());
+    chain.fill();
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("LATITUDE"), {});
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    // ZIP 3 (the lowest latitude) moves to the end.
+    QVERIFY(chain.set->SetDisplayText(0, 3, QStringLiteral("50")));
+    QCOMPARE(chain.zips(), QStringLiteral("6 2 1 5 4 3"));
+    chain.set->SetIndexName(QString());
+    QCOMPARE(chain.zips(), QStringLiteral("1 2 3 4 5 6"));
+}
+
+void TestIndexes::viewsFollowTheirRecords()
+{
+    Chain chain(m_fixture->path());
+    QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    chain.fill();
+    QPersistentModelIndex current = chain.source->index(3, 1); // ZIP 4
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("CITY"), ixCaseInsensitive | ixDescending);
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    QCOMPARE(current.row(), 1);
+    QCOMPARE(current.column(), 1);
+    QCOMPARE(chain.source->index(current.row(), 2).data().toString(), QStringLiteral("4"));
+    chain.set->SetDisplayText(current.row(), 0, QStringLiteral("aaa"));
+    QCOMPARE(chain.source->index(current.row(), 2).data().toString(), QStringLiteral("4"));
+    QCOMPARE(current.row(), 5);
+    chain.set->DeleteIndex(QStringLiteral("SortGrid"));
+    QCOMPARE(current.row(), 3);
+    chain.set->Close();
+    QVERIFY(!current.isValid());
+}
+
+void TestIndexes::indexFieldNamesOrder()
+{
+    Chain chain(m_fixture->path());
+    chain.fill();
+    chain.set->SetIndexFieldNames(QStringLiteral("STATE;LATITUDE"));
+    QCOMPARE(chain.set->IndexFieldNames(), QStringLiteral("STATE;LATITUDE"));
+    QCOMPARE(chain.zips(), QStringLiteral("6 2 4 5 1 3"));
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("ZIPCODE"), ixDescending);
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    QCOMPARE(chain.set->IndexFieldNames(), QString());
+    QCOMPARE(chain.zips(), QStringLiteral("6 5 4 3 2 1"));
+}
+
+QTEST_GUILESS_MAIN(TestIndexes)
+#include "tst_indexes.moc"
