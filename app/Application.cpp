@@ -1,12 +1,15 @@
 #include "app/Application.h"
 
 #include "app/EventHandler.h"
+#include "data/ExceptionHandler.h"
 
 #include <QFontDatabase>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Lokara"));
+    // Components that catch at their own event boundary report through the error box too.
+    SetExceptionHandler(ShowHandlerException);
     RegisterFonts();
 }
 

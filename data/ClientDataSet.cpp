@@ -204,8 +204,9 @@ void TClientDataSet::CheckActive() const
 
 TClientDataSet::TIndex *TClientDataSet::FindIndex(const QString &name)
 {
+    const TIndexDef *def = IndexDefinition(name);
     for (const auto &index : m_indexes) {
-        if (index->def.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (&index->def == def)
             return index.get();
     }
     return nullptr;
@@ -281,6 +282,15 @@ void TClientDataSet::AddIndex(const QString &name, const QString &fields, TIndex
     index->order = BuildOrder(index->def);
     m_indexes.push_back(std::move(index));
     m_indexDefs.m_upToDate = false;
+}
+
+const TIndexDef *TClientDataSet::IndexDefinition(const QString &name) const
+{
+    for (const auto &index : m_indexes) {
+        if (index->def.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &index->def;
+    }
+    return nullptr;
 }
 
 void TClientDataSet::DeleteIndex(const QString &name)

@@ -60,6 +60,8 @@ public:
                   const QString &descFields = QString(), const QString &caseInsFields = QString(),
                   int groupingLevel = 0);
     void DeleteIndex(const QString &name);
+    // The definition of an index as it was asked for, not as reported; null when there is none.
+    const TIndexDef *IndexDefinition(const QString &name) const;
     const QString &IndexName() const { return m_indexName; }
     // Orders the rows by the named index; empty for the statement's order (or IndexFieldNames).
     void SetIndexName(const QString &name);

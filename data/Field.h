@@ -5,7 +5,7 @@
 class TDataSet;
 
 enum class TFieldType { ftString, ftLargeint, ftFloat };
-enum class TFieldKind { fkData, fkCalculated, fkLookup };
+enum class TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
 // One column of a data set; its value is the data set's current row.
 class TField

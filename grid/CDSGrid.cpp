@@ -1,25 +1,381 @@
 #include "grid/CDSGrid.h"
 
+#include "data/ClientDataSet.h"
 #include "data/DataSource.h"
+#include "data/ExceptionHandler.h"
+#include "data/FieldList.h"
+#include "grid/GridTitleHeader.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWheelEvent>
 
-TClientDataSetGrid::TClientDataSetGrid(QWidget *owner) : QTableView(owner)
+namespace {
+
+const QString kSortIndexName = QStringLiteral("SortGrid");
+
+TShiftState ShiftOf(const QMouseEvent *event)
 {
+    TShiftState shift;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    const Qt::MouseButtons buttons = event->buttons() | event->button();
+    if (buttons & Qt::LeftButton)
+        shift |= ssLeft;
+    if (buttons & Qt::RightButton)
+        shift |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        shift |= ssMiddle;
+    if (event->type() == QEvent::MouseButtonDblClick)
+        shift |= ssDouble;
+    return shift;
+}
+
+} // namespace
+
+TClientDataSetGrid::TClientDataSetGrid(QWidget *owner) : QTableView(owner), m_titleHeader(new TGridTitleHeader(this))
+{
+    setHorizontalHeader(m_titleHeader);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::DoubleClicked);
     setTabKeyNavigation(true);
-    horizontalHeader()->setSectionsMovable(true);
-    horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The indicator column: a narrow, empty row header.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumWidth(11);
     verticalHeader()->setHighlightSections(false);
     FitRowHeight();
+    SetOptions(m_options);
+
+    connect(m_titleHeader, &TGridTitleHeader::TitlePressed, this, &TClientDataSetGrid::OnTitlePressed);
+    connect(m_titleHeader, &TGridTitleHeader::TitleReleased, this, &TClientDataSetGrid::OnTitleReleased);
+    connect(m_titleHeader, &QHeaderView::sectionMoved, this, &TClientDataSetGrid::OnSectionMoved);
+    connect(m_titleHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        for (const auto &column : m_columns) {
+            if (const TField *field = column->Field(); field && field->FieldNo() == logical)
+                column->SetWidth(size);
+        }
+    });
+    for (QWidget *scrolling : {static_cast<QWidget *>(verticalScrollBar()), static_cast<QWidget *>(horizontalScrollBar()),
+                               horizontalHeader()->viewport(), verticalHeader()->viewport()})
+        scrolling->installEventFilter(this);
+}
+
+TClientDataSetGrid::~TClientDataSetGrid() = default;
+
+void TClientDataSetGrid::SetDataSource(TDataSource *dataSource)
+{
+    if (m_dataSource)
+        disconnect(m_dataSource, nullptr, this, nullptr);
+    m_dataSource = dataSource;
+    setModel(dataSource);
+    if (m_dataSource)
+        connect(m_dataSource, &QAbstractItemModel::modelReset, this, &TClientDataSetGrid::RebuildColumns);
+    RebuildColumns();
+}
+
+void TClientDataSetGrid::SetOptions(TDBGridOptions options)
+{
+    m_options = options;
+    verticalHeader()->setVisible(options & dgIndicator);
+    horizontalHeader()->setVisible(options & dgTitles);
+    horizontalHeader()->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    setShowGrid(options & (dgColLines | dgRowLines));
+    setTabKeyNavigation(options & dgTabs);
+    setEditTriggers((options & dgEditing) ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                                QAbstractItemView::DoubleClicked
+                                          : QAbstractItemView::NoEditTriggers);
+}
+
+void TClientDataSetGrid::RebuildColumns()
+{
+    // The header starts over at every open (field order, default widths), and so do the columns.
+    m_columns.clear();
+    const TDataSet *set = m_dataSource ? m_dataSource->DataSet() : nullptr;
+    if (!set || !set->Active())
+        return;
+    for (int f = 0; f < set->FieldCount(); ++f) {
+        const TField *field = set->Field(f);
+        auto column = std::make_unique<TColumn>(this, field->FieldName());
+        column->SetVisible(field->Visible());
+        column->SetWidth(horizontalHeader()->sectionSize(f));
+        setColumnHidden(f, !field->Visible());
+        m_columns.push_back(std::move(column));
+    }
+}
+
+int TClientDataSetGrid::SectionOfColumn(int index) const
+{
+    const TField *field = Column(index)->Field();
+    return field ? field->FieldNo() : -1;
+}
+
+int TClientDataSetGrid::ColumnWidth(int index) const
+{
+    return Column(index)->Width();
+}
+
+void TClientDataSetGrid::SetColumnWidth(int index, int width)
+{
+    Column(index)->SetWidth(width);
+    const int section = SectionOfColumn(index);
+    if (section >= 0)
+        setColumnWidth(section, width);
+}
+
+void TClientDataSetGrid::OnSectionMoved(int, int oldVisual, int newVisual)
+{
+    // Every field has a column and a section, so a section's visual place is its column's index.
+    if (oldVisual < 0 || newVisual < 0 || oldVisual >= ColumnCount() || newVisual >= ColumnCount())
+        return;
+    auto moved = std::move(m_columns[size_t(oldVisual)]);
+    m_columns.erase(m_columns.begin() + oldVisual);
+    m_columns.insert(m_columns.begin() + newVisual, std::move(moved));
+}
+
+int TClientDataSetGrid::ColumnIndexOfField(const TField *field) const
+{
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (field && Column(i)->Field() == field)
+            return i;
+    }
+    return -1;
+}
+
+int TClientDataSetGrid::GetSortMark(int index) const
+{
+    return index >= 0 && index < FSortMarks.size() ? FSortMarks.at(index) : 0;
+}
+
+void TClientDataSetGrid::SetSortMark(int index, int value)
+{
+    FSortMarks[index] = value;
+}
+
+void TClientDataSetGrid::ClearSortMarks()
+{
+    const int count = TitleColOffset() + ColumnCount();
+    if (FSortMarks.size() != count)
+        FSortMarks.resize(count);
+    FSortMarks.fill(0);
+}
+
+QStringList TClientDataSetGrid::SplitFieldList(const QString &fields)
+{
+    return ::SplitFieldList(fields);
+}
+
+QString TClientDataSetGrid::JoinFieldList(const QStringList &names)
+{
+    return ::JoinFieldList(names);
+}
+
+void TClientDataSetGrid::SetTitleSort(bool titleSort)
+{
+    if (titleSort == m_titleSort)
+        return;
+    m_titleSort = titleSort;
+    // Only the marks change: the rows keep the order they have.
+    if (titleSort)
+        RefreshSortMarks(QString());
+    else
+        ClearSortMarks();
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+}
+
+TClientDataSetGrid::TSortIndexInfo TClientDataSetGrid::GetSortIndexInfo(TDataSource *dataSource,
+                                                                        const QString &indexName) const
+{
+    TSortIndexInfo info;
+    auto *set = dataSource ? qobject_cast<TClientDataSet *>(dataSource->DataSet()) : nullptr;
+    if (!set)
+        return info;
+    info.dataSet = set;
+    const QString name = indexName.isEmpty() ? set->IndexName() : indexName;
+    const TIndexDef *def = name.isEmpty() ? nullptr : set->IndexDefs().Find(name);
+    if (def) {
+        info.indexDef = *def;
+        info.fields = def->Fields;
+        info.descFields = def->DescFields;
+        if (info.descFields.isEmpty() && (def->Options & ixDescending))
+            info.descFields = info.fields;
+    } else {
+        info.fields = set->IndexFieldNames();
+    }
+    return info;
+}
+
+void TClientDataSetGrid::RefreshSortMarks(const QString &indexName)
+{
+    ClearSortMarks();
+    const TSortIndexInfo info = GetSortIndexInfo(m_dataSource, indexName);
+    if (!info.dataSet)
+        return;
+    const QStringList names = SplitFieldList(info.fields);
+    const QStringList descending = SplitFieldList(info.descFields);
+    for (int p = 0; p < names.size(); ++p) {
+        const int column = ColumnIndexOfField(&info.dataSet->FieldByName(names.at(p)));
+        if (column < 0)
+            continue;
+        SetSortMark(column + TitleColOffset(), IndexOfFieldName(descending, names.at(p)) >= 0 ? -(p + 1) : p + 1);
+    }
+}
+
+void TClientDataSetGrid::MouseDown(Qt::MouseButton, TShiftState shift, int, int)
+{
+    FMouseShift = shift;
+}
+
+void TClientDataSetGrid::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    MouseDown(event->button(), ShiftOf(event), int(event->position().x()), int(event->position().y()));
+}
+
+void TClientDataSetGrid::OnTitlePressed(QMouseEvent *event, bool startsResize)
+{
+    MouseDown(event->button(), ShiftOf(event), int(event->position().x()), int(event->position().y()));
+    m_titlePressed = event->button() == Qt::LeftButton;
+    m_pressStartsResize = startsResize;
+}
+
+void TClientDataSetGrid::OnTitleReleased(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_titlePressed)
+        return;
+    m_titlePressed = false;
+    const QPoint position = event->position().toPoint();
+    if (m_pressStartsResize || !m_titleHeader->rect().contains(position))
+        return;
+    const int section = m_titleHeader->logicalIndexAt(position);
+    for (int i = 0; section >= 0 && i < ColumnCount(); ++i) {
+        if (SectionOfColumn(i) != section)
+            continue;
+        // The header's own release handling is done: an error stops here, shown once.
+        try {
+            TitleClick(Column(i));
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+        return;
+    }
+}
+
+void TClientDataSetGrid::TitleClick(TColumn *column)
+{
+    if (m_titleSort)
+        SortByColumn(column, FMouseShift.testFlag(ssShift), kSortIndexName);
+    if (OnTitleClick)
+        OnTitleClick(column);
+}
+
+void TClientDataSetGrid::SortByColumn(TColumn *column, bool multi, const QString &indexName)
+{
+    TField *field = column ? column->Field() : nullptr;
+    if (!field || !qobject_cast<TClientDataSet *>(field->DataSet()))
+        return;
+    QString fields;
+    switch (field->FieldKind()) {
+    case TFieldKind::fkData:
+    case TFieldKind::fkInternalCalc:
+        fields = column->FieldName();
+        break;
+    case TFieldKind::fkLookup:
+        fields = field->KeyFields();
+        break;
+    case TFieldKind::fkCalculated:
+    case TFieldKind::fkAggregate:
+        return;
+    }
+    ToggleSortFields(fields, multi, indexName, column);
+}
+
+void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName,
+                                          TColumn *column)
+{
+    const QStringList clicked = SplitFieldList(fieldNames);
+    const TSortIndexInfo info = GetSortIndexInfo(column->Grid()->DataSource(), indexName);
+    TClientDataSet *set = info.dataSet;
+    if (!set)
+        return;
+    QStringList sortFields = SplitFieldList(info.fields);
+    QStringList descFields = SplitFieldList(info.descFields);
+    TIndexOptions options;
+    if (!multi) {
+        const auto notClicked = [&](const QString &name) { return IndexOfFieldName(clicked, name) < 0; };
+        sortFields.removeIf(notClicked);
+        descFields.removeIf(notClicked);
+    } else if (info.indexDef) {
+        options = info.indexDef->Options;
+    }
+
+    const std::optional<TIndexDef> previous = info.indexDef;
+    if (previous) {
+        set->SetIndexName(QString());
+        set->DeleteIndex(indexName);
+        set->IndexDefs().Update();
+    }
+    options |= ixCaseInsensitive;
+
+    for (auto it = clicked.crbegin(); it != clicked.crend(); ++it) {
+        const int inSort = IndexOfFieldName(sortFields, *it);
+        const int inDesc = IndexOfFieldName(descFields, *it);
+        if (inSort < 0) {
+            sortFields << *it;
+        } else if (inDesc < 0) {
+            descFields << *it;
+        } else {
+            descFields.removeAt(inDesc);
+            if (multi)
+                sortFields.removeAt(inSort);
+        }
+    }
+
+    try {
+        set->AddIndex(indexName, JoinFieldList(sortFields), options, JoinFieldList(descFields));
+        set->IndexDefs().Update();
+        RefreshSortMarks(indexName);
+        set->SetIndexName(indexName);
+    } catch (...) {
+        if (previous && !SplitFieldList(previous->Fields).isEmpty()) {
+            // The refused index may exist already when a later step failed.
+            if (set->IndexDefs().Update(), set->IndexDefs().Find(indexName)) {
+                set->SetIndexName(QString());
+                set->DeleteIndex(indexName);
+            }
+            set->AddIndex(indexName, previous->Fields, previous->Options, previous->DescFields);
+            set->IndexDefs().Update();
+            RefreshSortMarks(indexName);
+            set->SetIndexName(indexName);
+        } else {
+            ClearSortMarks();
+        }
+        throw;
+    }
+}
+
+void TClientDataSetGrid::wheelEvent(QWheelEvent *event)
+{
+    // The wheel neither scrolls the grid nor moves its current row.
+    event->accept();
+}
+
+bool TClientDataSetGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        event->accept();
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void TClientDataSetGrid::changeEvent(QEvent *event)
@@ -34,10 +390,4 @@ void TClientDataSetGrid::FitRowHeight()
     // A row is as high as its text, with room for the cell's margins and grid line.
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-}
-
-void TClientDataSetGrid::SetDataSource(TDataSource *dataSource)
-{
-    m_dataSource = dataSource;
-    setModel(dataSource);
 }

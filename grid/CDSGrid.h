@@ -1,11 +1,53 @@
 #pragma once
 
+#include "data/IndexDefs.h"
+#include "grid/Column.h"
+
+#include <QFlags>
+#include <QList>
 #include <QTableView>
 
-class TDataSource;
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
-// The data grid over a data source: a title row, an indicator column, cells that
-// edit the in-memory result set.
+class TClientDataSet;
+class TDataSource;
+class TGridTitleHeader;
+
+enum TDBGridOption : unsigned {
+    dgEditing = 0x001,
+    dgTitles = 0x002,
+    dgIndicator = 0x004,
+    dgColumnResize = 0x008,
+    dgColLines = 0x010,
+    dgRowLines = 0x020,
+    dgTabs = 0x040,
+    dgRowSelect = 0x080,
+    dgAlwaysShowSelection = 0x100,
+    dgConfirmDelete = 0x200,
+    dgCancelOnExit = 0x400,
+    dgMultiSelect = 0x800,
+};
+Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
+
+enum TShiftStateFlag : unsigned { ssShift = 0x01, ssAlt = 0x02, ssCtrl = 0x04, ssLeft = 0x08, ssRight = 0x10,
+                                  ssMiddle = 0x20, ssDouble = 0x40 };
+Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
+
+// A colour as the layout and marker settings store it: 0x00BBGGRR, or 0xFF000000 plus a
+// system colour number.
+using TColor = qint32;
+constexpr TColor clBtnShadow = qint32(0xFF000010);
+constexpr TColor clWhite = 0x00FFFFFF;
+
+// The data grid over a data source, with sorting by column title: a click on a title
+// sorts the in-memory result set by an index "SortGrid" built from the clicked column
+// (Shift-click for several columns), and the grid keeps each column's place in the sort.
+// The mouse wheel does nothing here.
 class TClientDataSetGrid : public QTableView
 {
     Q_OBJECT
@@ -13,19 +55,83 @@ class TClientDataSetGrid : public QTableView
 
 public:
     explicit TClientDataSetGrid(QWidget *owner = nullptr);
+    ~TClientDataSetGrid() override;
 
     TDataSource *DataSource() const { return m_dataSource; }
     void SetDataSource(TDataSource *dataSource);
 
-    // Width in pixels of the data column at index (0 is the first field's column).
-    int ColumnWidth(int index) const { return columnWidth(index); }
-    void SetColumnWidth(int index, int width) { setColumnWidth(index, width); }
+    TDBGridOptions Options() const { return m_options; }
+    void SetOptions(TDBGridOptions options);
+
+    // The columns in the order shown; while the grid has no column list of its own they are
+    // made anew at every open, one per field of the data set.
+    int ColumnCount() const { return int(m_columns.size()); }
+    TColumn *Column(int index) const { return m_columns.at(size_t(index)).get(); }
+    int ColumnWidth(int index) const;
+    void SetColumnWidth(int index, int width);
+
+    bool TitleSort() const { return m_titleSort; }
+    void SetTitleSort(bool titleSort);
+    TColor ArrowShade() const { return m_arrowShade; }
+    void SetArrowShade(TColor colour) { m_arrowShade = colour; }
+    TColor ArrowHighlight() const { return m_arrowHighlight; }
+    void SetArrowHighlight(TColor colour) { m_arrowHighlight = colour; }
+    const QString &ConfigFile() const { return m_configFile; }
+    void SetConfigFile(const QString &fileName) { m_configFile = fileName; }
+
+    std::function<void(TColumn *column)> OnTitleClick;
+
+    // The sort mark of every grid column: 0 unsorted, k the k-th sort field ascending, -k descending.
+    QList<qint32> FSortMarks;
+    TShiftState FMouseShift;
+
+    int TitleColOffset() const { return (m_options & dgIndicator) ? 1 : 0; }
+    int ColumnIndexOfField(const TField *field) const;
+    int GetSortMark(int index) const;
+    void SetSortMark(int index, int value);
+
+    struct TSortIndexInfo
+    {
+        TClientDataSet *dataSet = nullptr;
+        std::optional<TIndexDef> indexDef;
+        QString fields;
+        QString descFields;
+    };
+
+    void MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
+    void TitleClick(TColumn *column);
+    void SortByColumn(TColumn *column, bool multi, const QString &indexName);
+    void ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *column);
+    TSortIndexInfo GetSortIndexInfo(TDataSource *dataSource, const QString &indexName) const;
+    void RefreshSortMarks(const QString &indexName);
+    void ClearSortMarks();
+
+    static QStringList SplitFieldList(const QString &fields);
+    static QString JoinFieldList(const QStringList &names);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void FitRowHeight();
+    void RebuildColumns();
+    void OnSectionMoved(int logical, int oldVisual, int newVisual);
+    void OnTitlePressed(QMouseEvent *event, bool startsResize);
+    void OnTitleReleased(QMouseEvent *event);
+    int SectionOfColumn(int index) const;
 
     TDataSource *m_dataSource = nullptr;
+    TGridTitleHeader *m_titleHeader;
+    TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+                               dgConfirmDelete | dgCancelOnExit;
+    std::vector<std::unique_ptr<TColumn>> m_columns;
+    bool m_titleSort = true;
+    TColor m_arrowShade = clBtnShadow;
+    TColor m_arrowHighlight = clWhite;
+    QString m_configFile;
+    bool m_titlePressed = false;
+    bool m_pressStartsResize = false;
 };

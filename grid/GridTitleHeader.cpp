@@ -1,0 +1,46 @@
+#include "grid/GridTitleHeader.h"
+
+#include <QMouseEvent>
+#include <QStyle>
+
+TGridTitleHeader::TGridTitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    // A press on a title must not select the column, but titles can still be dragged.
+    setSectionsClickable(false);
+    setSectionsMovable(true);
+    setFirstSectionMovable(true);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Interactive);
+}
+
+bool TGridTitleHeader::IsOnSectionBorder(int x) const
+{
+    // The same grip as the header's own resize handling: a margin either side of a border.
+    const int visual = visualIndexAt(x);
+    if (visual < 0)
+        return false;
+    const int logical = logicalIndex(visual);
+    const int start = sectionViewportPosition(logical);
+    const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+    if (x - start < grip) {
+        for (int previous = visual - 1; previous >= 0; --previous) {
+            if (!isSectionHidden(logicalIndex(previous)))
+                return true;
+        }
+        return false;
+    }
+    return start + sectionSize(logical) - x < grip;
+}
+
+void TGridTitleHeader::mousePressEvent(QMouseEvent *event)
+{
+    emit TitlePressed(event, IsOnSectionBorder(int(event->position().x())));
+    QHeaderView::mousePressEvent(event);
+}
+
+void TGridTitleHeader::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The header finishes a move first, so the section under the release is the one now there.
+    QHeaderView::mouseReleaseEvent(event);
+    emit TitleReleased(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHeaderView>
+
+// The grid's title row. It reports presses (and whether one grabbed a column border to
+// resize) and releases; what a click means is up to the grid.
+class TGridTitleHeader : public QHeaderView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TGridTitleHeader)
+
+public:
+    explicit TGridTitleHeader(QWidget *parent = nullptr);
+
+signals:
+    void TitlePressed(QMouseEvent *event, bool startsResize);
+    void TitleReleased(QMouseEvent *event);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool IsOnSectionBorder(int x) const;
+};

@@ -1,0 +1,423 @@
+#include "CityFixture.h"
+
+#include "data/ClientDataSet.h"
+#include "data/DataSetProvider.h"
+#include "data/DataSource.h"
+#include "data/Exception.h"
+#include "data/ExceptionHandler.h"
+#include "data/SqliteConnection.h"
+#include "data/SqliteQuery.h"
+#include "grid/CDSGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+TCityRow place(const char *city, const char *state, const char *county, const char *zip, double latitude)
+{
+    return {QString::fromLatin1(city), QString::fromLatin1(state), QString::fromLatin1(county), QString::fromLatin1(zip),
+            latitude, -100.0};
+}
+
+std::vector<TCityRow> places()
+{
+    std::vector<TCityRow> rows{place("Bend", "OR", "Deschutes", "97701", 44.0), place("albany", "OR", "Linn", "97321", 44.6),
+                               place("Albany", "NY", "Albany", "12207", 42.6), place("Salem", "OR", "Marion", "97301", 44.9),
+                               place("Salem", "MA", "Essex", "01970", 42.5), place("Bend", "TX", "San Saba", "76824", 31.1)};
+    // Enough rows that the grid can scroll.
+    for (int i = 0; i < 60; ++i)
+        rows.push_back(place("Zeta", "WY", "Park", QByteArray::number(82000 + i).constData(), 44.5));
+    return rows;
+}
+
+const QString kStatement = QStringLiteral(
+    "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM uscitiesdata ORDER BY CITY, ZIPCODE");
+
+QString optionsText(TIndexOptions options)
+{
+    QStringList names;
+    if (options & ixDescending)
+        names << QStringLiteral("desc");
+    if (options & ixCaseInsensitive)
+        names << QStringLiteral("ci");
+    return names.join(QLatin1Char(','));
+}
+
+QString marksText(const TClientDataSetGrid &grid)
+{
+    QStringList marks;
+    for (int mark : grid.FSortMarks)
+        marks << QString::number(mark);
+    return marks.join(QLatin1Char(','));
+}
+
+} // namespace
+
+class TestCDSGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void workedExample_data();
+    void workedExample();
+    void clickSequences_data();
+    void clickSequences();
+    void shiftIsTakenFromThePress();
+    void namesDifferingInCaseAreTheSameField();
+    void lookupColumnSortsByItsKeysReversed();
+    void marksWithoutIndicatorColumn();
+    void titleSortOffKeepsOrderAndHidesMarks();
+    void sortSurvivesANewSearch();
+    void refusedIndexRestoresThePreviousSort();
+    void columnsGainedReadUnmarked();
+    void pressOnABorderResizesWithoutSorting();
+    void draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease();
+    void wheelDoesNothing();
+
+private:
+    void fill(const QString &sql = kStatement);
+    void clickTitle(const QString &field, Qt::KeyboardModifiers press = {}, Qt::KeyboardModifiers release = {});
+    QString cities(int count = 6) const;
+
+    std::unique_ptr<CityFixture> m_fixture;
+    std::unique_ptr<QObject> m_owner;
+    TSqliteQuery *m_query = nullptr;
+    TClientDataSet *m_set = nullptr;
+    TDataSource *m_source = nullptr;
+    std::unique_ptr<TClientDataSetGrid> m_grid;
+    QStringList m_errors;
+    QList<TColumn *> m_titleClicks;
+};
+
+void TestCDSGrid::initTestCase()
+{
+    m_fixture = std::make_unique<CityFixture>(places());
+}
+
+void TestCDSGrid::init()
+{
+    m_owner = std::make_unique<QObject>();
+    auto *connection = new TSqliteConnection(m_owner.get());
+    connection->SetDatabasePath(m_fixture->path());
+    connection->Open();
+    m_query = new TSqliteQuery(m_owner.get());
+    m_query->SetConnection(connection);
+    auto *provider = new TDataSetProvider(m_owner.get());
+    provider->setObjectName(QStringLiteral("Provider"));
+    provider->SetDataSet(m_query);
+    m_set = new TClientDataSet(m_owner.get());
+    m_set->SetProviderName(QStringLiteral("Provider"));
+    m_source = new TDataSource(m_owner.get());
+    m_source->SetDataSet(m_set);
+
+    m_grid = std::make_unique<TClientDataSetGrid>();
+    m_grid->SetDataSource(m_source);
+    m_grid->resize(900, 300);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    m_errors.clear();
+    m_titleClicks.clear();
+    m_grid->OnTitleClick = [this](TColumn *column) { m_titleClicks << column; };
+    SetExceptionHandler([this](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception &e) {
+            m_errors << e.Message();
+        }
+    });
+    fill();
+}
+
+void TestCDSGrid::cleanup()
+{
+    m_grid.reset();
+    m_owner.reset();
+    SetExceptionHandler(nullptr);
+}
+
+void TestCDSGrid::fill(const QString &sql)
+{
+    m_query->Close();
+    m_set->Close();
+    m_query->SQL().SetText(sql);
+    m_query->Open();
+    m_set->Open();
+}
+
+void TestCDSGrid::clickTitle(const QString &field, Qt::KeyboardModifiers press, Qt::KeyboardModifiers release)
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int section = m_set->FieldByName(field).FieldNo();
+    const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, press, centre);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, release, centre);
+}
+
+QString TestCDSGrid::cities(int count) const
+{
+    QStringList shown;
+    for (int p = 0; p < count; ++p)
+        shown << m_set->DisplayText(p, 0) + QLatin1Char('/') + m_set->DisplayText(p, 1);
+    return shown.join(QLatin1Char(' '));
+}
+
+void TestCDSGrid::workedExample_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("marks");
+    // Each step starts from the ones before it.
+    QTest::newRow("1 click CITY") << "CITY" << false << "CITY||ci" << "|ci" << "0,1,0,0,0,0,0";
+    QTest::newRow("2 click CITY") << "CITY" << false << "CITY|CITY|ci" << "|desc,ci" << "0,-1,0,0,0,0,0";
+    QTest::newRow("3 Shift-click STATE") << "STATE" << true << "CITY;STATE|CITY|desc,ci" << "CITY|ci"
+                                         << "0,-1,2,0,0,0,0";
+    QTest::newRow("4 Shift-click STATE") << "STATE" << true << "CITY;STATE|CITY;STATE|ci" << "|desc,ci"
+                                         << "0,-1,-2,0,0,0,0";
+    QTest::newRow("5 Shift-click STATE") << "STATE" << true << "CITY|CITY|desc,ci" << "|desc,ci" << "0,-1,0,0,0,0,0";
+    QTest::newRow("6 click COUNTY") << "COUNTY" << false << "COUNTY||ci" << "|ci" << "0,0,0,1,0,0,0";
+}
+
+void TestCDSGrid::workedExample()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, shift);
+    QFETCH(QString, asked);
+    QFETCH(QString, reported);
+    QFETCH(QString, marks);
+    // Replay the steps up to this one on a fresh grid.
+    const QString step = QString::fromLatin1(QTest::currentDataTag());
+    static const char *const fields[] = {"CITY", "CITY", "STATE", "STATE", "STATE", "COUNTY"};
+    const int upTo = step.left(1).toInt();
+    for (int i = 1; i < upTo; ++i)
+        clickTitle(QLatin1String(fields[i - 1]), i >= 3 && i <= 5 ? Qt::ShiftModifier : Qt::NoModifier,
+                   i >= 3 && i <= 5 ? Qt::ShiftModifier : Qt::NoModifier);
+    clickTitle(field, shift ? Qt::ShiftModifier : Qt::NoModifier, shift ? Qt::ShiftModifier : Qt::NoModifier);
+
+    const TIndexDef *def = m_set->IndexDefinition(QStringLiteral("SortGrid"));
+    QVERIFY(def);
+    QCOMPARE(QStringList({def->Fields, def->DescFields, optionsText(def->Options)}).join(QLatin1Char('|')), asked);
+    const TIndexDef *back = m_set->IndexDefs().Find(QStringLiteral("SortGrid"));
+    QVERIFY(back);
+    QCOMPARE(back->DescFields + QLatin1Char('|') + optionsText(back->Options), reported);
+    QCOMPARE(marksText(*m_grid), marks);
+    QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
+    QCOMPARE(m_titleClicks.size(), upTo);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestCDSGrid::clickSequences_data()
+{
+    QTest::addColumn<QStringList>("clicks"); // field, with "+" before it for a Shift-click
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QString>("order");
+    QTest::newRow("three plain clicks") << QStringList{"CITY", "CITY", "CITY"} << "0,1,0,0,0,0,0"
+                                        << "Albany/NY albany/OR Bend/TX Bend/OR Salem/MA Salem/OR";
+    QTest::newRow("plain click on the second of two") << QStringList{"CITY", "+STATE", "STATE"} << "0,0,-1,0,0,0,0"
+                                                      << "Zeta/WY Zeta/WY Zeta/WY Zeta/WY Zeta/WY Zeta/WY";
+    QTest::newRow("Shift-click with nothing sorted") << QStringList{"+STATE"} << "0,0,1,0,0,0,0"
+                                                     << "Salem/MA Albany/NY albany/OR Bend/OR Salem/OR Bend/TX";
+    QTest::newRow("Shift-click keeps the first field") << QStringList{"STATE", "+CITY"} << "0,2,1,0,0,0,0"
+                                                       << "Salem/MA Albany/NY albany/OR Bend/OR Salem/OR Bend/TX";
+    QTest::newRow("sort field leaves, the next moves up") << QStringList{"STATE", "+CITY", "+STATE", "+STATE", "+COUNTY"}
+                                                          << "0,1,0,2,0,0,0"
+                                                          << "Albany/NY albany/OR Bend/OR Bend/TX Salem/MA Salem/OR";
+    QTest::newRow("only field leaves: statement order") << QStringList{"LATITUDE", "LATITUDE", "+LATITUDE"}
+                                                        << "0,0,0,0,0,0,0"
+                                                        << "Albany/NY albany/OR Bend/TX Bend/OR Salem/MA Salem/OR";
+    QTest::newRow("after leaving, Shift-click sorts ascending")
+        << QStringList{"LATITUDE", "LATITUDE", "+LATITUDE", "+LATITUDE"} << "0,0,0,0,0,1,0"
+        << "Bend/TX Salem/MA Albany/NY Bend/OR Zeta/WY Zeta/WY";
+}
+
+void TestCDSGrid::clickSequences()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, marks);
+    QFETCH(QString, order);
+    for (const QString &click : clicks) {
+        const bool shift = click.startsWith(QLatin1Char('+'));
+        const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        clickTitle(shift ? click.mid(1) : click, modifiers, modifiers);
+    }
+    QCOMPARE(marksText(*m_grid), marks);
+    QCOMPARE(cities(), order);
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(m_titleClicks.size(), clicks.size());
+}
+
+void TestCDSGrid::shiftIsTakenFromThePress()
+{
+    clickTitle(QStringLiteral("STATE"));
+    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::NoModifier);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,2,1,0,0,0,0"));
+    clickTitle(QStringLiteral("COUNTY"), Qt::NoModifier, Qt::ShiftModifier);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,1,0,0,0"));
+    QVERIFY(!m_grid->FMouseShift.testFlag(ssShift));
+}
+
+void TestCDSGrid::namesDifferingInCaseAreTheSameField()
+{
+    m_set->SetIndexFieldNames(QStringLiteral("city"));
+    clickTitle(QStringLiteral("CITY"));
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,-1,0,0,0,0,0"));
+    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->DescFields, QStringLiteral("CITY"));
+}
+
+void TestCDSGrid::lookupColumnSortsByItsKeysReversed()
+{
+    TField &city = m_set->FieldByName(QStringLiteral("CITY"));
+    city.SetFieldKind(TFieldKind::fkLookup);
+    city.SetKeyFields(QStringLiteral("STATE;COUNTY"));
+    clickTitle(QStringLiteral("CITY"));
+    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->Fields, QStringLiteral("COUNTY;STATE"));
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,2,1,0,0,0"));
+
+    // A calculated column sorts nothing but still reports the click.
+    TField &county = m_set->FieldByName(QStringLiteral("COUNTY"));
+    county.SetFieldKind(TFieldKind::fkCalculated);
+    clickTitle(QStringLiteral("COUNTY"));
+    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->Fields, QStringLiteral("COUNTY;STATE"));
+    QCOMPARE(m_titleClicks.size(), 2);
+    QCOMPARE(m_titleClicks.last()->FieldName(), QStringLiteral("COUNTY"));
+}
+
+void TestCDSGrid::marksWithoutIndicatorColumn()
+{
+    m_grid->SetOptions(m_grid->Options() & ~TDBGridOptions(dgIndicator));
+    QVERIFY(!m_grid->verticalHeader()->isVisible());
+    QCOMPARE(m_grid->TitleColOffset(), 0);
+    clickTitle(QStringLiteral("ZIPCODE"));
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,1,0,0"));
+    QCOMPARE(m_grid->GetSortMark(3), 1);
+    QCOMPARE(m_grid->GetSortMark(6), 0);
+    QCOMPARE(m_grid->GetSortMark(-1), 0);
+}
+
+void TestCDSGrid::titleSortOffKeepsOrderAndHidesMarks()
+{
+    clickTitle(QStringLiteral("STATE"));
+    const QString sorted = cities();
+    m_grid->SetTitleSort(false);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,0,0,0,0"));
+    QCOMPARE(cities(), sorted);
+    clickTitle(QStringLiteral("CITY"));
+    QCOMPARE(cities(), sorted);
+    QCOMPARE(m_titleClicks.size(), 2);
+    m_grid->SetTitleSort(true);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,1,0,0,0,0"));
+    QCOMPARE(cities(), sorted);
+}
+
+void TestCDSGrid::sortSurvivesANewSearch()
+{
+    clickTitle(QStringLiteral("COUNTY"));
+    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
+    const QString sorted = cities();
+    fill(kStatement + QStringLiteral(" DESC"));
+    QCOMPARE(cities(), sorted);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,2,0,1,0,0,0"));
+    QCOMPARE(m_grid->ColumnCount(), 6);
+    // The next click goes on from there.
+    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,-2,0,1,0,0,0"));
+}
+
+void TestCDSGrid::refusedIndexRestoresThePreviousSort()
+{
+    clickTitle(QStringLiteral("STATE"));
+    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
+    const QString sorted = cities();
+    m_titleClicks.clear();
+    TField &county = m_set->FieldByName(QStringLiteral("COUNTY"));
+    county.SetFieldKind(TFieldKind::fkLookup);
+    county.SetKeyFields(QStringLiteral("NOPE"));
+    clickTitle(QStringLiteral("COUNTY"), Qt::ShiftModifier, Qt::ShiftModifier);
+    QCOMPARE(m_errors, QStringList{QStringLiteral("Field 'NOPE' not found")});
+    QVERIFY(m_titleClicks.isEmpty());
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,2,1,0,0,0,0"));
+    QCOMPARE(cities(), sorted);
+    QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
+
+    // With nothing sorted before, the marks are cleared.
+    m_set->SetIndexName(QString());
+    m_set->DeleteIndex(QStringLiteral("SortGrid"));
+    m_set->IndexDefs().Update();
+    clickTitle(QStringLiteral("COUNTY"));
+    QCOMPARE(m_errors.size(), 2);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,0,0,0,0"));
+}
+
+void TestCDSGrid::columnsGainedReadUnmarked()
+{
+    clickTitle(QStringLiteral("LONGITUDE"));
+    QCOMPARE(m_grid->FSortMarks.size(), 7);
+    fill(QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE, ZIPCODE AS ZIP2 FROM uscitiesdata"));
+    QCOMPARE(m_grid->ColumnCount(), 7);
+    QCOMPARE(m_grid->FSortMarks.size(), 7);
+    QCOMPARE(m_grid->GetSortMark(7), 0);
+    QCOMPARE(m_grid->GetSortMark(6), 1);
+}
+
+void TestCDSGrid::pressOnABorderResizesWithoutSorting()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int border = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+    const int before = header->sectionSize(0);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, header->height() / 2));
+    QTest::mouseMove(header->viewport(), QPoint(border + 30, header->height() / 2));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 30, header->height() / 2));
+    QCOMPARE(header->sectionSize(0), before + 30);
+    QCOMPARE(m_grid->ColumnWidth(0), before + 30);
+    QVERIFY(!m_set->IndexDefinition(QStringLiteral("SortGrid")));
+    QVERIFY(m_titleClicks.isEmpty());
+}
+
+void TestCDSGrid::draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int y = header->height() / 2;
+    const QPoint city(header->sectionViewportPosition(0) + 20, y);
+    const QPoint county(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, city);
+    QTest::mouseMove(header->viewport(), city + QPoint(10, 0));
+    QTest::mouseMove(header->viewport(), county);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, county);
+    QVERIFY(header->visualIndex(0) > 0);
+    // The columns follow the header's new order.
+    for (int i = 0; i < m_grid->ColumnCount(); ++i)
+        QCOMPARE(m_grid->Column(i)->FieldName(), m_set->Field(header->logicalIndex(i))->FieldName());
+    QCOMPARE(m_titleClicks.size(), 1);
+    const QString clicked = m_titleClicks.at(0)->FieldName();
+    QCOMPARE(clicked, m_grid->Column(header->visualIndexAt(county.x()))->FieldName());
+    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->Fields, clicked);
+    QCOMPARE(m_grid->GetSortMark(header->visualIndexAt(county.x()) + 1), 1);
+}
+
+void TestCDSGrid::wheelDoesNothing()
+{
+    m_grid->setCurrentIndex(m_source->index(2, 1));
+    const int scrolled = m_grid->verticalScrollBar()->value();
+    QVERIFY(m_grid->verticalScrollBar()->maximum() > 0);
+    for (QWidget *target : {m_grid->viewport(), static_cast<QWidget *>(m_grid->verticalScrollBar())}) {
+        const QPoint at = target->rect().center();
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
+    QCOMPARE(m_grid->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+}
+
+QTEST_MAIN(TestCDSGrid)
+#include "tst_cdsgrid.moc"
