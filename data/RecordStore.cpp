@@ -29,24 +29,6 @@ void TRecordStore::ClearRows()
     m_rows = 0;
 }
 
-void TRecordStore::Reserve(size_t rows)
-{
-    for (Column &column : m_columns) {
-        column.nulls.reserve(rows);
-        switch (column.type) {
-        case TFieldType::ftFloat:
-            column.floats.reserve(rows);
-            break;
-        case TFieldType::ftLargeint:
-            column.integers.reserve(rows);
-            break;
-        case TFieldType::ftString:
-            column.texts.reserve(rows);
-            break;
-        }
-    }
-}
-
 TRecordStore::TextRef TRecordStore::Intern(std::string_view utf8)
 {
     const size_t size = utf8.size();
@@ -156,8 +138,8 @@ size_t TRecordStore::MemoryBytes() const
     for (const Chunk &chunk : m_chunks)
         bytes += chunk.size;
     for (const Column &c : m_columns) {
-        bytes += c.floats.capacity() * sizeof(double) + c.integers.capacity() * sizeof(qint64) +
-                 c.texts.capacity() * sizeof(TextRef) + c.nulls.capacity();
+        bytes += c.floats.capacityBytes() + c.integers.capacityBytes() + c.texts.capacityBytes() +
+                 c.nulls.capacityBytes();
     }
     return bytes;
 }

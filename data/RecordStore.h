@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/BlockVector.h"
 #include "data/Field.h"
 
 #include <QString>
@@ -21,7 +22,6 @@ public:
     void Reset(const std::vector<TFieldType> &types);
     // Drops the rows, keeping the columns and their memory.
     void ClearRows();
-    void Reserve(size_t rows);
 
     int RowCount() const { return int(m_rows); }
     int ColumnCount() const { return int(m_columns.size()); }
@@ -55,7 +55,7 @@ private:
         std::uint32_t position;
         std::uint32_t length;
     };
-    static constexpr int kChunkBits = 20;
+    static constexpr int kChunkBits = 16;
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
     struct Chunk
     {
@@ -65,10 +65,10 @@ private:
     struct Column
     {
         TFieldType type;
-        std::vector<double> floats;
-        std::vector<qint64> integers;
-        std::vector<TextRef> texts;
-        std::vector<std::uint8_t> nulls;
+        TBlockVector<double> floats;
+        TBlockVector<qint64> integers;
+        TBlockVector<TextRef> texts;
+        TBlockVector<std::uint8_t> nulls;
     };
 
     TextRef Intern(std::string_view utf8);

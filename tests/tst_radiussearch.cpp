@@ -11,6 +11,7 @@
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,7 @@ private slots:
     void widthsAreSetAgainAfterEverySearch();
     void commaLocaleStillWritesPeriods();
     void failedStatementLeavesTheGridEmpty();
+    void titleSortLastsAcrossSearches();
 
 private:
     void lookUpZip(const QString &zip);
@@ -376,6 +378,33 @@ void TestRadiusSearch::failedStatementLeavesTheGridEmpty()
     QVERIFY(!m_window->ADOQueryUSCities->Active());
     QVERIFY(!m_window->CDSUSCities->Active());
     QCOMPARE(m_window->CDSGridDataUSCities->model()->rowCount(), 0);
+}
+
+void TestRadiusSearch::titleSortLastsAcrossSearches()
+{
+    lookUpZip(QStringLiteral("90000"));
+    chooseRadius(1);
+    // COUNTY, then CITY twice with Shift: by county, then by city descending.
+    QHeaderView *header = m_window->CDSGridDataUSCities->horizontalHeader();
+    const auto click = [&](int section, Qt::KeyboardModifiers modifiers) {
+        const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, centre);
+    };
+    click(2, Qt::NoModifier);
+    click(0, Qt::ShiftModifier);
+    click(0, Qt::ShiftModifier);
+    const QList<qint32> marks{0, -2, 0, 1, 0, 0, 0};
+    QCOMPARE(m_window->CDSGridDataUSCities->FSortMarks, marks);
+    QCOMPARE(gridRows(*m_window), (QStringList{"South Edge/90002", "North Edge/90004", "Centre/90000", "alpha/90001",
+                                               "Alpha/90008", "Alpha/90009"}));
+    chooseRadius(2);
+    QCOMPARE(m_window->CDSUSCities->IndexName(), QStringLiteral("SortGrid"));
+    QCOMPARE(gridRows(*m_window), (QStringList{"West Out/90007", "South Out/90003", "South Edge/90002",
+                                               "North Out/90005", "North Edge/90004", "East Out/90010", "Centre/90000",
+                                               "alpha/90001", "Alpha/90008", "Alpha/90009"}));
+    QCOMPARE(m_window->CDSGridDataUSCities->FSortMarks, marks);
+    QVERIFY(m_boxes.isEmpty());
 }
 
 int main(int argc, char *argv[])

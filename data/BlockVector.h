@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// A growing array kept in fixed-size blocks: appending never moves what is stored and
+// never holds more than one block beyond what is used. Clearing keeps the blocks for reuse.
+template <typename T>
+class TBlockVector
+{
+public:
+    static constexpr size_t kBlockBits = 12;
+    static constexpr size_t kBlockSize = size_t(1) << kBlockBits;
+
+    size_t size() const { return m_size; }
+
+    void push_back(const T &value)
+    {
+        if ((m_size >> kBlockBits) == m_blocks.size())
+            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlockSize));
+        m_blocks[m_size >> kBlockBits][m_size & (kBlockSize - 1)] = value;
+        ++m_size;
+    }
+
+    T &operator[](size_t index) { return m_blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
+    const T &operator[](size_t index) const { return m_blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
+
+    void clear() { m_size = 0; }
+
+    size_t capacityBytes() const
+    {
+        return m_blocks.size() * kBlockSize * sizeof(T) + m_blocks.capacity() * sizeof(std::unique_ptr<T[]>);
+    }
+
+private:
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    size_t m_size = 0;
+};
