@@ -41,17 +41,17 @@ TShiftState ShiftOf(const QMouseEvent *event)
 
 } // namespace
 
-TClientDataSetGrid::TClientDataSetGrid(QWidget *owner) : QTableView(owner), m_titleHeader(new TGridTitleHeader(this))
+TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
+    : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this))
 {
     setHorizontalHeader(m_titleHeader);
+    setVerticalHeader(m_indicator);
+    m_indicator->MarkOf = [this](int row) { return IndicatorMark(row); };
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The indicator column: a narrow, empty row header.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumWidth(11);
-    verticalHeader()->setHighlightSections(false);
     FitRowHeight();
     SetOptions(m_options);
 
@@ -383,6 +383,33 @@ void TClientDataSetGrid::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         FitRowHeight();
+}
+
+TGridIndicator::TMark TClientDataSetGrid::IndicatorMark(int row) const
+{
+    if (!currentIndex().isValid() || currentIndex().row() != row)
+        return TGridIndicator::TMark::None;
+    return state() == QAbstractItemView::EditingState ? TGridIndicator::TMark::Editing : TGridIndicator::TMark::Current;
+}
+
+void TClientDataSetGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    m_indicator->viewport()->update();
+}
+
+bool TClientDataSetGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing)
+        m_indicator->viewport()->update();
+    return editing;
+}
+
+void TClientDataSetGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    m_indicator->viewport()->update();
 }
 
 void TClientDataSetGrid::FitRowHeight()

@@ -2,6 +2,7 @@
 
 #include "data/IndexDefs.h"
 #include "grid/Column.h"
+#include "grid/GridIndicator.h"
 
 #include <QFlags>
 #include <QList>
@@ -106,6 +107,9 @@ public:
     void RefreshSortMarks(const QString &indexName);
     void ClearSortMarks();
 
+    // What the indicator column shows at a row.
+    TGridIndicator::TMark IndicatorMark(int row) const;
+
     static QStringList SplitFieldList(const QString &fields);
     static QString JoinFieldList(const QStringList &names);
 
@@ -114,6 +118,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void FitRowHeight();
@@ -125,6 +132,7 @@ private:
 
     TDataSource *m_dataSource = nullptr;
     TGridTitleHeader *m_titleHeader;
+    TGridIndicator *m_indicator;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
     std::vector<std::unique_ptr<TColumn>> m_columns;

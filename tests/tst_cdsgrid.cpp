@@ -82,6 +82,7 @@ private slots:
     void pressOnABorderResizesWithoutSorting();
     void draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease();
     void wheelDoesNothing();
+    void indicatorMarksTheCurrentRecord();
 
 private:
     void fill(const QString &sql = kStatement);
@@ -417,6 +418,31 @@ void TestCDSGrid::wheelDoesNothing()
     }
     QCOMPARE(m_grid->verticalScrollBar()->value(), scrolled);
     QCOMPARE(m_grid->currentIndex().row(), 2);
+}
+
+void TestCDSGrid::indicatorMarksTheCurrentRecord()
+{
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(4, 0));
+    const QString zip = m_set->DisplayText(4, 3);
+    QCOMPARE(m_grid->IndicatorMark(4), TGridIndicator::TMark::Current);
+    QCOMPARE(m_grid->IndicatorMark(3), TGridIndicator::TMark::None);
+
+    // A sort moves the current cell with its record.
+    clickTitle(QStringLiteral("ZIPCODE"), Qt::NoModifier, Qt::NoModifier);
+    const int row = m_grid->currentIndex().row();
+    QCOMPARE(m_set->DisplayText(row, 3), zip);
+    QCOMPARE(m_grid->IndicatorMark(row), TGridIndicator::TMark::Current);
+
+    // Typing starts an edit; Escape drops it and leaves the copy as it was.
+    const QString city = m_set->DisplayText(row, 0);
+    QTest::keyClick(m_grid.get(), Qt::Key_X);
+    QCOMPARE(m_grid->IndicatorMark(row), TGridIndicator::TMark::Editing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(m_grid->IndicatorMark(row), TGridIndicator::TMark::Current);
+    QCOMPARE(m_set->DisplayText(row, 0), city);
 }
 
 QTEST_MAIN(TestCDSGrid)

@@ -1,0 +1,40 @@
+#include "grid/GridIndicator.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+TGridIndicator::TGridIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+{
+    setSectionResizeMode(QHeaderView::Fixed);
+    setHighlightSections(false);
+    setSectionsClickable(true);
+}
+
+void TGridIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    // The base leaves the painter in a state of its own; keep ours apart from it.
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    const TMark mark = MarkOf ? MarkOf(logicalIndex) : TMark::None;
+    if (mark == TMark::None)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect).center();
+    painter->setPen(QPen(palette().color(QPalette::ButtonText), 1));
+    if (mark == TMark::Current) {
+        QPainterPath arrow;
+        arrow.moveTo(centre + QPointF(-2, -4));
+        arrow.lineTo(centre + QPointF(2, 0));
+        arrow.lineTo(centre + QPointF(-2, 4));
+        arrow.closeSubpath();
+        painter->fillPath(arrow, palette().color(QPalette::ButtonText));
+    } else {
+        // An I-beam, as for text being typed.
+        painter->drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));
+        painter->drawLine(centre + QPointF(-2, -4), centre + QPointF(2, -4));
+        painter->drawLine(centre + QPointF(-2, 4), centre + QPointF(2, 4));
+    }
+    painter->restore();
+}
