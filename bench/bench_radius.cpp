@@ -2,24 +2,20 @@
 // SQLite C API running the same statement and reading every column. On the real city
 // database, and on synthetic ones of 1M and 10M rows made here from the real rows.
 
+#include "ResultChain.h"
+#include "SyntheticCities.h"
 #include "app/RadiusSearch.h"
-#include "data/CityDatabaseWriter.h"
 #include "data/ClientDataSet.h"
-#include "data/DataSetProvider.h"
-#include "data/DataSource.h"
 #include "data/NumberFormat.h"
-#include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <random>
 
 namespace {
 
@@ -38,73 +34,9 @@ const Place kPlaces[] = {
     {"ElkoNV_10mi", "40.83", "-115.76", 0},
 };
 
-// The real rows copied `copies` times, each copy moved by up to 0.02 degrees.
-QString SyntheticDatabase(int copies)
-{
-    const QString dir = QStringLiteral(LOKARA_BENCH_DATA);
-    QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/cities-x%1.db").arg(copies);
-    if (QFileInfo::exists(path))
-        return path;
-
-    std::vector<TCityRow> rows;
-    {
-        TSqliteConnection connection;
-        connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
-        connection.Open();
-        TSqliteQuery query;
-        query.SetConnection(&connection);
-        query.SQL().SetText(QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM uscitiesdata"));
-        for (query.Open(); !query.Eof(); query.Next())
-            rows.push_back({query.Field(0)->AsString(), query.Field(1)->AsString(), query.Field(2)->AsString(),
-                            query.Field(3)->AsString(), query.Field(4)->AsFloat(), query.Field(5)->AsFloat()});
-    }
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    {
-        std::mt19937 random(42);
-        std::uniform_real_distribution<double> jitter(-0.02, 0.02);
-        TCityDatabaseWriter writer(part);
-        for (int copy = 0; copy < copies; ++copy) {
-            for (TCityRow row : rows) {
-                if (copy > 0) {
-                    row.latitude += jitter(random);
-                    row.longitude += jitter(random);
-                }
-                writer.Add(row);
-            }
-        }
-        writer.Finish();
-    }
-    QFile::rename(part, path);
-    return path;
-}
-
-// The window's chain without the view: query, provider, result set, data source.
-struct Chain
-{
-    QObject owner;
-    TSqliteConnection *connection = new TSqliteConnection(&owner);
-    TSqliteQuery *query = new TSqliteQuery(&owner);
-    TDataSetProvider *provider = new TDataSetProvider(&owner);
-    TClientDataSet *set = new TClientDataSet(&owner);
-    TDataSource *source = new TDataSource(&owner);
-
-    explicit Chain(const QString &path)
-    {
-        connection->SetDatabasePath(path);
-        connection->Open();
-        query->SetConnection(connection);
-        provider->setObjectName(QStringLiteral("Provider"));
-        provider->SetDataSet(query);
-        set->SetProviderName(QStringLiteral("Provider"));
-        source->SetDataSet(set);
-    }
-};
-
 void Ours(benchmark::State &state, QString path, Place place)
 {
-    Chain chain(path);
+    ResultChain chain(path);
     const QString storedLatitude = QString::fromLatin1(place.latitude);
     const QString storedLongitude = QString::fromLatin1(place.longitude);
     for (auto _ : state) {
@@ -159,8 +91,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     const std::pair<const char *, QString> databases[] = {
         {"real", QStringLiteral(LOKARA_DATABASE)},
-        {"1M", SyntheticDatabase(25)},
-        {"10M", SyntheticDatabase(242)},
+        {"1M", SyntheticCities(QStringLiteral("cities-1M.db"), 1000000)},
+        {"10M", SyntheticCities(QStringLiteral("cities-10M.db"), 10000000)},
     };
     for (const auto &[size, path] : databases) {
         for (const Place &place : kPlaces) {

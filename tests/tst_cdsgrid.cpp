@@ -1,12 +1,10 @@
 #include "CityFixture.h"
+#include "ResultChain.h"
 
 #include "data/ClientDataSet.h"
-#include "data/DataSetProvider.h"
 #include "data/DataSource.h"
 #include "data/Exception.h"
 #include "data/ExceptionHandler.h"
-#include "data/SqliteConnection.h"
-#include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
 
 #include <QApplication>
@@ -90,8 +88,7 @@ private:
     QString cities(int count = 6) const;
 
     std::unique_ptr<CityFixture> m_fixture;
-    std::unique_ptr<QObject> m_owner;
-    TSqliteQuery *m_query = nullptr;
+    std::unique_ptr<ResultChain> m_chain;
     TClientDataSet *m_set = nullptr;
     TDataSource *m_source = nullptr;
     std::unique_ptr<TClientDataSetGrid> m_grid;
@@ -106,19 +103,9 @@ void TestCDSGrid::initTestCase()
 
 void TestCDSGrid::init()
 {
-    m_owner = std::make_unique<QObject>();
-    auto *connection = new TSqliteConnection(m_owner.get());
-    connection->SetDatabasePath(m_fixture->path());
-    connection->Open();
-    m_query = new TSqliteQuery(m_owner.get());
-    m_query->SetConnection(connection);
-    auto *provider = new TDataSetProvider(m_owner.get());
-    provider->setObjectName(QStringLiteral("Provider"));
-    provider->SetDataSet(m_query);
-    m_set = new TClientDataSet(m_owner.get());
-    m_set->SetProviderName(QStringLiteral("Provider"));
-    m_source = new TDataSource(m_owner.get());
-    m_source->SetDataSet(m_set);
+    m_chain = std::make_unique<ResultChain>(m_fixture->path());
+    m_set = m_chain->set;
+    m_source = m_chain->source;
 
     m_grid = std::make_unique<TClientDataSetGrid>();
     m_grid->SetDataSource(m_source);
@@ -141,17 +128,13 @@ void TestCDSGrid::init()
 void TestCDSGrid::cleanup()
 {
     m_grid.reset();
-    m_owner.reset();
+    m_chain.reset();
     SetExceptionHandler(nullptr);
 }
 
 void TestCDSGrid::fill(const QString &sql)
 {
-    m_query->Close();
-    m_set->Close();
-    m_query->SQL().SetText(sql);
-    m_query->Open();
-    m_set->Open();
+    m_chain->fill(sql);
 }
 
 void TestCDSGrid::clickTitle(const QString &field, Qt::KeyboardModifiers press, Qt::KeyboardModifiers release)

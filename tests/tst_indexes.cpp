@@ -1,4 +1,5 @@
 #include "CityFixture.h"
+#include "ResultChain.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
@@ -26,43 +27,14 @@ std::vector<TCityRow> rows()
 
 const QString kStatement = QStringLiteral("SELECT CITY, STATE, ZIPCODE, LATITUDE FROM uscitiesdata ORDER BY ZIPCODE");
 
-struct Chain
+// The ZIP codes in the order shown.
+QString shownZips(const TClientDataSet &set)
 {
-    QObject owner;
-    TSqliteConnection *connection = new TSqliteConnection(&owner);
-    TSqliteQuery *query = new TSqliteQuery(&owner);
-    TDataSetProvider *provider = new TDataSetProvider(&owner);
-    TClientDataSet *set = new TClientDataSet(&owner);
-    TDataSource *source = new TDataSource(&owner);
-
-    explicit Chain(const QString &path)
-    {
-        connection->SetDatabasePath(path);
-        connection->Open();
-        query->SetConnection(connection);
-        provider->setObjectName(QStringLiteral("Provider"));
-        provider->SetDataSet(query);
-        set->setObjectName(QStringLiteral("CDS"));
-        set->SetProviderName(QStringLiteral("Provider"));
-        source->SetDataSet(set);
-    }
-    void fill(const QString &sql = kStatement)
-    {
-        query->Close();
-        set->Close();
-        query->SQL().SetText(sql);
-        query->Open();
-        set->Open();
-    }
-    // The ZIP codes in the order shown.
-    QString zips() const
-    {
-        QStringList list;
-        for (int p = 0; p < set->RecordCount(); ++p)
-            list << set->DisplayText(p, 2);
-        return list.join(QLatin1Char(' '));
-    }
-};
+    QStringList list;
+    for (int p = 0; p < set.RecordCount(); ++p)
+        list << set.DisplayText(p, 2);
+    return list.join(QLatin1Char(' '));
+}
 
 QString optionsText(TIndexOptions options)
 {
@@ -126,14 +98,14 @@ void TestIndexes::indexOrdersTheRows()
     QFETCH(int, options);
     QFETCH(QString, descFields);
     QFETCH(QString, zips);
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("SortGrid"), fields, TIndexOptions(options), descFields);
-    QCOMPARE(chain.zips(), QStringLiteral("1 2 3 4 5 6"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("1 2 3 4 5 6"));
     QCOMPARE(chain.set->IndexName(), QString());
     chain.set->SetIndexName(QStringLiteral("sortgrid"));
     QCOMPARE(chain.set->IndexName(), QStringLiteral("SortGrid"));
-    QCOMPARE(chain.zips(), zips);
+    QCOMPARE(shownZips(*chain.set), zips);
 }
 
 void TestIndexes::indexIsReportedBack_data()
@@ -159,8 +131,8 @@ void TestIndexes::indexIsReportedBack()
     QFETCH(int, options);
     QFETCH(QString, descFields);
     QFETCH(QString, reported);
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("SortGrid"), fields, TIndexOptions(options), descFields);
     chain.set->IndexDefs().Update();
     const TIndexDef *def = chain.set->IndexDefs().Find(QStringLiteral("SORTGRID"));
@@ -189,8 +161,8 @@ void TestIndexes::refusedIndexes()
     QFETCH(QString, descFields);
     QFETCH(int, options);
     QFETCH(QString, message);
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     if (options == -1)
         chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("ZIPCODE"), {});
     if (options == -2)
@@ -207,8 +179,8 @@ void TestIndexes::refusedIndexes()
 
 void TestIndexes::definitionsAreFoundWithoutUpdating()
 {
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("A"), QStringLiteral("CITY"), ixCaseInsensitive);
     QVERIFY(!chain.set->IndexDefs().Find(QStringLiteral("A")));
     chain.set->IndexDefs().Update();
@@ -223,27 +195,27 @@ void TestIndexes::definitionsAreFoundWithoutUpdating()
 
 void TestIndexes::deletingTheCurrentIndexRestoresStatementOrder()
 {
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("LATITUDE"), {});
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
-    QCOMPARE(chain.zips(), QStringLiteral("3 6 2 1 5 4"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("3 6 2 1 5 4"));
     chain.set->DeleteIndex(QStringLiteral("SortGrid"));
     QCOMPARE(chain.set->IndexName(), QString());
-    QCOMPARE(chain.zips(), QStringLiteral("1 2 3 4 5 6"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("1 2 3 4 5 6"));
 }
 
 void TestIndexes::sortOutlivesCloseAndOpen()
 {
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("STATE;CITY"), ixCaseInsensitive, QStringLiteral("CITY"));
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
     chain.set->IndexDefs().Update();
     chain.fill(kStatement + QStringLiteral(" DESC"));
     QCOMPARE(chain.set->IndexName(), QStringLiteral("SortGrid"));
     // Ties (the two Alphas of CA) follow the new statement's order.
-    QCOMPARE(chain.zips(), QStringLiteral("4 6 2 5 1 3"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("4 6 2 5 1 3"));
     chain.set->IndexDefs().Update();
     QCOMPARE(chain.set->IndexDefs().Count(), 1);
     QCOMPARE(chain.set->IndexDefs().Items(0).DescFields, QStringLiteral("CITY"));
@@ -251,8 +223,8 @@ void TestIndexes::sortOutlivesCloseAndOpen()
 
 void TestIndexes::reopeningWithoutTheFieldsDropsTheIndex()
 {
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("CITY"), ixCaseInsensitive);
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
     chain.fill(QStringLiteral("SELECT STATE, LATITUDE, ZIPCODE FROM uscitiesdata ORDER BY ZIPCODE"));
@@ -264,22 +236,22 @@ void TestIndexes::reopeningWithoutTheFieldsDropsTheIndex()
 
 void TestIndexes::editsKeepTheOrderInStep()
 {
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("LATITUDE"), {});
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
     // ZIP 3 (the lowest latitude) moves to the end.
     QVERIFY(chain.set->SetDisplayText(0, 3, QStringLiteral("50")));
-    QCOMPARE(chain.zips(), QStringLiteral("6 2 1 5 4 3"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("6 2 1 5 4 3"));
     chain.set->SetIndexName(QString());
-    QCOMPARE(chain.zips(), QStringLiteral("1 2 3 4 5 6"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("1 2 3 4 5 6"));
 }
 
 void TestIndexes::viewsFollowTheirRecords()
 {
-    Chain chain(m_fixture->path());
+    ResultChain chain(m_fixture->path());
     QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    chain.fill();
+    chain.fill(kStatement);
     QPersistentModelIndex current = chain.source->index(3, 1); // ZIP 4
     chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("CITY"), ixCaseInsensitive | ixDescending);
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
@@ -297,15 +269,15 @@ void TestIndexes::viewsFollowTheirRecords()
 
 void TestIndexes::indexFieldNamesOrder()
 {
-    Chain chain(m_fixture->path());
-    chain.fill();
+    ResultChain chain(m_fixture->path());
+    chain.fill(kStatement);
     chain.set->SetIndexFieldNames(QStringLiteral("STATE;LATITUDE"));
     QCOMPARE(chain.set->IndexFieldNames(), QStringLiteral("STATE;LATITUDE"));
-    QCOMPARE(chain.zips(), QStringLiteral("6 2 4 5 1 3"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("6 2 4 5 1 3"));
     chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("ZIPCODE"), ixDescending);
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
     QCOMPARE(chain.set->IndexFieldNames(), QString());
-    QCOMPARE(chain.zips(), QStringLiteral("6 5 4 3 2 1"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("6 5 4 3 2 1"));
 }
 
 QTEST_GUILESS_MAIN(TestIndexes)

@@ -1,4 +1,5 @@
 #include "CityFixture.h"
+#include "ResultChain.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
@@ -33,37 +34,6 @@ QByteArray fileHash(const QString &path)
     hash.addData(&file);
     return hash.result();
 }
-
-// The chain of the main window, on one connection.
-struct Chain
-{
-    QObject owner;
-    TSqliteConnection *connection = new TSqliteConnection(&owner);
-    TSqliteQuery *query = new TSqliteQuery(&owner);
-    TDataSetProvider *provider = new TDataSetProvider(&owner);
-    TClientDataSet *set = new TClientDataSet(&owner);
-    TDataSource *source = new TDataSource(&owner);
-
-    explicit Chain(const QString &path)
-    {
-        connection->SetDatabasePath(path);
-        connection->Open();
-        query->SetConnection(connection);
-        provider->setObjectName(QStringLiteral("Provider"));
-        provider->SetDataSet(query);
-        set->SetProviderName(QStringLiteral("Provider"));
-        source->SetDataSet(set);
-    }
-
-    void fill(const QString &sql)
-    {
-        query->Close();
-        set->Close();
-        query->SQL().SetText(sql);
-        query->Open();
-        set->Open();
-    }
-};
 
 // The wanted columns of a query's current row, each by FieldByName(...).AsString.
 QString firstRow(TSqliteConnection &connection, const QString &sql, const QStringList &parameters,
@@ -226,7 +196,7 @@ void TestStore::numbersFollowTheUserDecimalSeparator()
 
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(firstRow(connection, sql, {"1"}, {"LATITUDE", "LONGITUDE"}), QStringLiteral("37,5|-122,123456789012"));
-    Chain chain(fixture.path());
+    ResultChain chain(fixture.path());
     chain.fill(QStringLiteral("SELECT LATITUDE FROM uscitiesdata ORDER BY ZIPCODE"));
     QCOMPARE(rowsOf(*chain.set), (QStringList{"37,5", "40"}));
 }
@@ -266,7 +236,7 @@ void TestStore::numberTextReadsBack()
 void TestStore::failedStatementCarriesSqliteMessage()
 {
     CityFixture fixture(CityFixture::sampleRows());
-    Chain chain(fixture.path());
+    ResultChain chain(fixture.path());
     const QString sql = QStringLiteral("SELECT NOPE FROM uscitiesdata");
     try {
         chain.fill(sql);
@@ -284,7 +254,7 @@ void TestStore::failedStatementCarriesSqliteMessage()
 void TestStore::closingWhatIsClosedDoesNothing()
 {
     CityFixture fixture(CityFixture::sampleRows());
-    Chain chain(fixture.path());
+    ResultChain chain(fixture.path());
     QSignalSpy resets(chain.source, &QAbstractItemModel::modelReset);
     chain.query->Close();
     chain.set->Close();
@@ -303,7 +273,7 @@ void TestStore::closingWhatIsClosedDoesNothing()
 void TestStore::clientDataSetCopiesEveryRowInSelectOrder()
 {
     CityFixture fixture(CityFixture::sampleRows());
-    Chain chain(fixture.path());
+    ResultChain chain(fixture.path());
     chain.fill(kBox);
     QVERIFY(chain.query->Active());
     QStringList fields;
@@ -329,7 +299,7 @@ void TestStore::clientDataSetCopiesEveryRowInSelectOrder()
 void TestStore::emptyResultStillHasTypedFields()
 {
     CityFixture fixture(CityFixture::sampleRows());
-    Chain chain(fixture.path());
+    ResultChain chain(fixture.path());
     chain.fill(QStringLiteral("SELECT CITY, LATITUDE FROM uscitiesdata WHERE ZIPCODE = 'none'"));
     QVERIFY(chain.set->Active());
     QCOMPARE(chain.set->RecordCount(), 0);
@@ -344,7 +314,7 @@ void TestStore::emptyResultStillHasTypedFields()
 void TestStore::reopeningWithNewStatementGivesNewFields()
 {
     CityFixture fixture(CityFixture::sampleRows());
-    Chain chain(fixture.path());
+    ResultChain chain(fixture.path());
     chain.fill(kBox);
     chain.fill(QStringLiteral("SELECT ZIPCODE, STATE FROM uscitiesdata WHERE STATE = 'ca' ORDER BY ZIPCODE"));
     QCOMPARE(chain.set->FieldCount(), 2);
@@ -356,7 +326,7 @@ void TestStore::dataSourceShowsAndEditsTheCopyOnly()
 {
     CityFixture fixture(CityFixture::sampleRows());
     const QByteArray before = fileHash(fixture.path());
-    Chain chain(fixture.path());
+    ResultChain chain(fixture.path());
     QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
     chain.fill(kBox);
     QCOMPARE(chain.source->rowCount(), 7);
@@ -438,7 +408,7 @@ void TestStore::databaseFileIsNeverChanged()
     CityFixture fixture(CityFixture::sampleRows());
     const QByteArray before = fileHash(fixture.path());
     {
-        Chain chain(fixture.path());
+        ResultChain chain(fixture.path());
         firstRow(*chain.connection, kZipLookup, {"94110"}, {"CITY"});
         firstRow(*chain.connection, kCityLookup, {"Fresno", "CA"}, {"ZIPCODE"});
         chain.fill(kBox);
