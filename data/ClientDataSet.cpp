@@ -7,6 +7,7 @@
 #include "data/SortOrder.h"
 
 #include <algorithm>
+#include <numeric>
 
 TClientDataSet::TClientDataSet(QObject *owner) : TDataSet(owner)
 {
@@ -28,6 +29,10 @@ void TClientDataSet::InternalOpen()
     SetFields(provider->GetRecords(m_records));
     m_rowCount = m_records.RowCount();
     m_current = 0;
+    m_baseOrder.clear();
+    m_deleted.clear();
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
 
     // The kept definitions order the fresh rows; one whose fields the new rows lack is dropped.
     for (auto it = m_indexes.begin(); it != m_indexes.end();) {
@@ -48,11 +53,17 @@ void TClientDataSet::InternalOpen()
         }
     }
     m_indexDefs.m_upToDate = false;
-    ApplyOrder(false);
+    ApplyOrder(std::nullopt);
 }
 
 void TClientDataSet::InternalClose()
 {
+    // A pending edit is dropped with the rows.
+    m_state = TDataSetState::dsInactive;
+    m_modified = false;
+    m_editPosition = -1;
+    std::vector<std::uint32_t>().swap(m_baseOrder);
+    std::vector<std::uint8_t>().swap(m_deleted);
     m_records.ClearRows();
     m_rowCount = 0;
     m_current = 0;
@@ -81,17 +92,21 @@ void TClientDataSet::Next()
 
 bool TClientDataSet::IsNullValue(int fieldNo) const
 {
-    return m_records.IsNull(int(RowAt(m_current)), fieldNo);
+    if (IsPending(m_current))
+        return m_buffer.IsNull(fieldNo);
+    return m_records.IsNull(int(RowAt(StoredPosition(m_current))), fieldNo);
 }
 
 QString TClientDataSet::TextValue(int fieldNo) const
 {
-    return FormatValue(RowAt(m_current), fieldNo);
+    return DisplayText(m_current, fieldNo);
 }
 
 double TClientDataSet::FloatValue(int fieldNo) const
 {
-    const int row = int(RowAt(m_current));
+    if (IsPending(m_current))
+        return m_buffer.Float(fieldNo);
+    const int row = int(RowAt(StoredPosition(m_current)));
     switch (m_records.ColumnType(fieldNo)) {
     case TFieldType::ftFloat:
         return m_records.Float(row, fieldNo);
@@ -105,14 +120,25 @@ double TClientDataSet::FloatValue(int fieldNo) const
 
 qint64 TClientDataSet::IntegerValue(int fieldNo) const
 {
-    const int row = int(RowAt(m_current));
+    if (IsPending(m_current))
+        return m_buffer.Integer(fieldNo);
+    const int row = int(RowAt(StoredPosition(m_current)));
     return m_records.ColumnType(fieldNo) == TFieldType::ftLargeint ? m_records.Integer(row, fieldNo)
                                                                     : qint64(FloatValue(fieldNo));
 }
 
 std::string_view TClientDataSet::Utf8Value(int fieldNo) const
 {
-    return m_records.Utf8(int(RowAt(m_current)), fieldNo);
+    if (IsPending(m_current))
+        return m_buffer.Utf8(fieldNo);
+    return m_records.Utf8(int(RowAt(StoredPosition(m_current))), fieldNo);
+}
+
+int TClientDataSet::RecordAt(int position) const
+{
+    if (m_state == TDataSetState::dsInsert && position == m_editPosition)
+        return m_records.RowCount();
+    return int(RowAt(StoredPosition(position)));
 }
 
 QString TClientDataSet::FormatValue(std::uint32_t row, int fieldNo) const
@@ -133,56 +159,197 @@ QString TClientDataSet::FormatValue(std::uint32_t row, int fieldNo) const
 
 QString TClientDataSet::DisplayText(int position, int fieldNo) const
 {
-    return FormatValue(RowAt(position), fieldNo);
+    if (IsPending(position))
+        return m_buffer.Text(fieldNo);
+    return FormatValue(RowAt(StoredPosition(position)), fieldNo);
 }
 
 bool TClientDataSet::SetDisplayText(int position, int fieldNo, const QString &text)
 {
     if (!Active() || position < 0 || position >= RecordCount() || fieldNo < 0 || fieldNo >= FieldCount())
         return false;
-    const int row = int(RowAt(position));
-    const QLocale locale = UserNumberLocale();
-    switch (m_records.ColumnType(fieldNo)) {
-    case TFieldType::ftString:
-    {
-        const QByteArray utf8 = text.toUtf8();
-        m_records.SetText(row, fieldNo, std::string_view(utf8.constData(), size_t(utf8.size())));
-        break;
-    }
-    case TFieldType::ftFloat:
-    case TFieldType::ftLargeint: {
-        if (text.trimmed().isEmpty()) {
-            m_records.SetNull(row, fieldNo);
-            break;
-        }
-        bool ok = false;
-        if (m_records.ColumnType(fieldNo) == TFieldType::ftFloat) {
-            const double value = locale.toDouble(text.trimmed(), &ok);
-            if (ok)
-                m_records.SetFloat(row, fieldNo, value);
-        } else {
-            const qint64 value = locale.toLongLong(text.trimmed(), &ok);
-            if (ok)
-                m_records.SetInteger(row, fieldNo, value);
-        }
-        if (!ok)
+    if (!IsPending(position)) {
+        EndPendingEdit();
+        if (position >= RecordCount())
             return false;
-        break;
+        m_current = position;
+        Edit();
     }
-    }
-    emit ValueChanged(position, fieldNo);
-    MaintainIndexes(Field(fieldNo)->FieldName());
+    if (!m_buffer.SetText(fieldNo, text))
+        return false;
+    m_modified = true;
+    emit ValueChanged(m_editPosition, fieldNo);
     return true;
 }
 
-void TClientDataSet::MaintainIndexes(const QString &fieldName)
+void TClientDataSet::Edit()
 {
-    const auto uses = [&](const QString &fields) { return IndexOfFieldName(SplitFieldList(fields), fieldName) >= 0; };
+    CheckActive();
+    if (m_state != TDataSetState::dsBrowse)
+        return;
+    if (Eof()) {
+        Append();
+        return;
+    }
+    m_buffer.Load(m_records, int(RowAt(m_current)));
+    m_editPosition = m_current;
+    m_modified = false;
+    m_state = TDataSetState::dsEdit;
+    emit StateChanged();
+}
+
+void TClientDataSet::Insert()
+{
+    CheckActive();
+    EndPendingEdit();
+    InsertAt(qBound(0, m_current, m_rowCount));
+}
+
+void TClientDataSet::Append()
+{
+    CheckActive();
+    EndPendingEdit();
+    InsertAt(m_rowCount);
+}
+
+void TClientDataSet::InsertAt(int position)
+{
+    emit RowsAboutToBeInserted(position);
+    m_buffer.Clear(m_records);
+    m_editPosition = position;
+    m_current = position;
+    m_modified = false;
+    m_state = TDataSetState::dsInsert;
+    emit RowsInserted();
+    emit StateChanged();
+}
+
+void TClientDataSet::EndPendingEdit()
+{
+    if (EditPosition() < 0)
+        return;
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void TClientDataSet::Post()
+{
+    if (m_state == TDataSetState::dsEdit) {
+        const int row = int(RowAt(m_editPosition));
+        QStringList changed;
+        for (int f = 0; f < FieldCount(); ++f) {
+            if (DisplayText(m_editPosition, f) != FormatValue(std::uint32_t(row), f))
+                changed << Field(f)->FieldName();
+        }
+        m_buffer.WriteTo(m_records, row);
+        m_state = TDataSetState::dsBrowse;
+        m_modified = false;
+        emit StateChanged();
+        MaintainIndexes(changed);
+        return;
+    }
+    if (m_state != TDataSetState::dsInsert)
+        return;
+
+    // The new record becomes a stored row and finds its place in every order.
+    emit OrderAboutToChange();
+    const std::uint32_t row = std::uint32_t(m_records.RowCount());
+    m_buffer.AppendTo(m_records);
+    if (!m_deleted.empty())
+        m_deleted.push_back(0);
+    const bool shownInStatementOrder = m_indexName.isEmpty() && m_indexFieldNames.isEmpty();
+    const int basePosition = shownInStatementOrder ? m_editPosition : m_rowCount;
+    if (!m_baseOrder.empty() || basePosition != m_rowCount) {
+        MaterializeBaseOrder();
+        m_baseOrder.insert(m_baseOrder.begin() + basePosition, row);
+    }
+    ++m_rowCount;
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
+    RebuildIndexOrders();
+    ApplyOrder(row);
+    emit OrderChanged();
+    emit StateChanged();
+}
+
+void TClientDataSet::Cancel()
+{
+    if (m_state == TDataSetState::dsEdit) {
+        m_state = TDataSetState::dsBrowse;
+        m_modified = false;
+        emit StateChanged();
+        for (int f = 0; f < FieldCount(); ++f)
+            emit ValueChanged(m_editPosition, f);
+    } else if (m_state == TDataSetState::dsInsert) {
+        emit RowsAboutToBeRemoved(m_editPosition);
+        m_state = TDataSetState::dsBrowse;
+        m_modified = false;
+        m_current = qMin(m_editPosition, qMax(0, m_rowCount - 1));
+        emit RowsRemoved();
+        emit StateChanged();
+    }
+}
+
+void TClientDataSet::Delete()
+{
+    CheckActive();
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    if (Eof())
+        throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+    const int position = m_current;
+    const std::uint32_t row = RowAt(position);
+    emit RowsAboutToBeRemoved(position);
+    MaterializeBaseOrder();
+    std::erase(m_baseOrder, row);
+    for (const auto &index : m_indexes)
+        std::erase(index->order, row);
+    std::erase(m_fieldNamesOrder, row);
+    if (m_deleted.empty())
+        m_deleted.resize(size_t(m_records.RowCount()), 0);
+    m_deleted[row] = 1;
+    --m_rowCount;
+    ApplyOrder(std::nullopt);
+    m_current = qMin(position, qMax(0, m_rowCount - 1));
+    emit RowsRemoved();
+}
+
+void TClientDataSet::MaterializeBaseOrder()
+{
+    if (!m_baseOrder.empty() || m_rowCount == 0)
+        return;
+    m_baseOrder.resize(size_t(m_rowCount));
+    std::iota(m_baseOrder.begin(), m_baseOrder.end(), 0u);
+    if (!m_activeOrder)
+        m_activeOrder = &m_baseOrder;
+}
+
+void TClientDataSet::RebuildIndexOrders()
+{
+    for (const auto &index : m_indexes)
+        index->order = BuildOrder(index->def);
+    if (!m_indexFieldNames.isEmpty())
+        m_fieldNamesOrder = BuildOrder({QString(), m_indexFieldNames, QString(), QString(), {}});
+}
+
+void TClientDataSet::MaintainIndexes(const QStringList &fieldNames)
+{
+    const auto uses = [&](const QString &fields) {
+        const QStringList names = SplitFieldList(fields);
+        return std::any_of(fieldNames.begin(), fieldNames.end(),
+                           [&](const QString &name) { return IndexOfFieldName(names, name) >= 0; });
+    };
     bool activeChanges = false;
     for (const auto &index : m_indexes)
         activeChanges |= &index->order == m_activeOrder && uses(index->def.Fields);
     activeChanges |= m_activeOrder == &m_fieldNamesOrder && uses(m_indexFieldNames);
 
+    const std::optional<std::uint32_t> current = CurrentStoredRow();
     if (activeChanges)
         emit OrderAboutToChange();
     for (const auto &index : m_indexes) {
@@ -191,7 +358,7 @@ void TClientDataSet::MaintainIndexes(const QString &fieldName)
     }
     if (!m_indexFieldNames.isEmpty() && uses(m_indexFieldNames))
         m_fieldNamesOrder = BuildOrder({QString(), m_indexFieldNames, QString(), QString(), {}});
-    ApplyOrder(false);
+    ApplyOrder(current);
     if (activeChanges)
         emit OrderChanged();
 }
@@ -251,6 +418,8 @@ std::vector<std::uint32_t> TClientDataSet::BuildOrder(const TIndexDef &def) cons
         keys.push_back({FieldByName(flags.fields.at(i)).FieldNo(), flags.descending[size_t(i)],
                         flags.caseInsensitive[size_t(i)]});
     std::vector<std::uint32_t> order = BuildSortOrder(m_records, keys);
+    if (!m_deleted.empty())
+        std::erase_if(order, [&](std::uint32_t row) { return m_deleted[row] != 0; });
 
     if ((def.Options & ixUnique) && !keys.empty()) {
         const auto same = [&](std::uint32_t a, std::uint32_t b) {
@@ -274,6 +443,7 @@ void TClientDataSet::AddIndex(const QString &name, const QString &fields, TIndex
 {
     Q_UNUSED(groupingLevel);
     CheckActive();
+    EndPendingEdit();
     if (name.isEmpty())
         throw EDatabaseError(QStringLiteral("An index needs a name"));
     if (FindIndex(name))
@@ -295,6 +465,7 @@ const TIndexDef *TClientDataSet::IndexDefinition(const QString &name) const
 
 void TClientDataSet::DeleteIndex(const QString &name)
 {
+    EndPendingEdit();
     TIndex *index = FindIndex(name);
     if (!index)
         throw EDatabaseError(QStringLiteral("Index '%1' not found").arg(name));
@@ -316,49 +487,52 @@ void TClientDataSet::SetIndexName(const QString &name)
     }
     if (canonical == m_indexName)
         return;
+    EndPendingEdit();
+    const std::optional<std::uint32_t> current = CurrentStoredRow();
     emit OrderAboutToChange();
     m_indexName = canonical;
-    ApplyOrder(false);
+    ApplyOrder(current);
     emit OrderChanged();
 }
 
 void TClientDataSet::SetIndexFieldNames(const QString &fields)
 {
+    EndPendingEdit();
     std::vector<std::uint32_t> order;
     if (Active() && !fields.isEmpty())
         order = BuildOrder({QString(), fields, QString(), QString(), {}});
+    const std::optional<std::uint32_t> current = CurrentStoredRow();
     emit OrderAboutToChange();
     m_indexName.clear();
     m_indexFieldNames = fields;
     m_fieldNamesOrder = std::move(order);
-    ApplyOrder(false);
+    ApplyOrder(current);
     emit OrderChanged();
 }
 
-void TClientDataSet::ApplyOrder(bool notify)
+std::optional<std::uint32_t> TClientDataSet::CurrentStoredRow() const
 {
-    const std::vector<std::uint32_t> *next = nullptr;
-    if (Active() || m_rowCount > 0) {
-        if (!m_indexName.isEmpty()) {
-            if (TIndex *index = FindIndex(m_indexName))
-                next = &index->order;
-        } else if (!m_indexFieldNames.isEmpty()) {
-            next = &m_fieldNamesOrder;
-        }
+    if (m_state == TDataSetState::dsInsert || m_current >= m_rowCount)
+        return std::nullopt;
+    return RowAt(m_current);
+}
+
+void TClientDataSet::ApplyOrder(std::optional<std::uint32_t> currentRow)
+{
+    m_activeOrder = nullptr;
+    if (!m_indexName.isEmpty()) {
+        if (TIndex *index = FindIndex(m_indexName))
+            m_activeOrder = &index->order;
+    } else if (!m_indexFieldNames.isEmpty()) {
+        m_activeOrder = &m_fieldNamesOrder;
+    } else if (!m_baseOrder.empty()) {
+        m_activeOrder = &m_baseOrder;
     }
-    if (notify)
-        emit OrderAboutToChange();
-    // The current record stays the same record in the new order.
-    const bool hasCurrent = m_current < m_rowCount;
-    const std::uint32_t row = hasCurrent ? RowAt(m_current) : 0;
-    m_activeOrder = next;
-    if (hasCurrent && next) {
-        m_current = int(std::find(next->begin(), next->end(), row) - next->begin());
-    } else if (hasCurrent) {
-        m_current = int(row);
-    }
-    if (notify)
-        emit OrderChanged();
+    if (!currentRow)
+        return;
+    m_current = m_activeOrder ? int(std::find(m_activeOrder->begin(), m_activeOrder->end(), *currentRow) -
+                                    m_activeOrder->begin())
+                              : int(*currentRow);
 }
 
 QList<TIndexDef> TClientDataSet::ReportIndexes() const

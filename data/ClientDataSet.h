@@ -2,21 +2,26 @@
 
 #include "data/DataSet.h"
 #include "data/IndexDefs.h"
+#include "data/RecordBuffer.h"
 #include "data/RecordStore.h"
 
 #include <cstdint>
 #include <QList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDataSetProvider;
 
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
 // The in-memory result set: opening it has the provider named by ProviderName (a
 // component of the same owner) copy every row of its data set. The rows are shown in
 // the statement's order or in the order of the current index, a permutation of row
-// numbers; edits change only this copy. Index definitions and the current index name
-// outlive a close, and opening builds the indexes again over the fresh rows.
+// numbers. A record is edited or inserted in a buffer and posted into this copy only.
+// Index definitions and the current index name outlive a close, and opening builds the
+// indexes again over the fresh rows.
 class TClientDataSet : public TDataSet
 {
     Q_OBJECT
@@ -29,7 +34,8 @@ public:
     const QString &ProviderName() const { return m_providerName; }
     void SetProviderName(const QString &name) { m_providerName = name; }
 
-    int RecordCount() const { return m_rowCount; }
+    // The records shown, a record being inserted included.
+    int RecordCount() const { return m_rowCount + (m_state == TDataSetState::dsInsert ? 1 : 0); }
     // Position of the current record in the current order, from 0; -1 when there is none.
     int RecNo() const { return Eof() ? -1 : m_current; }
     void SetRecNo(int position);
@@ -46,13 +52,29 @@ public:
 
     // The value at a position of the current order, as the grid shows it: empty for NULL.
     QString DisplayText(int position, int fieldNo) const;
-    // Changes one value of the in-memory copy from text in the user's format; false when the
-    // text does not fit the field (not a number for a numeric field).
+    // Sets one value of the record at a position from text in the user's format, starting
+    // an edit of that record when none is pending; false when the text does not fit the
+    // field (not a number for a numeric field).
     bool SetDisplayText(int position, int fieldNo, const QString &text);
 
+    TDataSetState State() const { return m_state; }
+    // The position of the record being edited or inserted; -1 while browsing.
+    int EditPosition() const { return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert ? m_editPosition : -1; }
+    bool Modified() const { return m_modified; }
+    void Edit();
+    // Starts a new record before the current one (Insert) or after the last (Append).
+    void Insert();
+    void Append();
+    // Writes the pending record into the copy; the indexes take it in.
+    void Post();
+    // Drops the pending edit, or the record being inserted.
+    void Cancel();
+    void Delete();
+
     const TRecordStore &Records() const { return m_records; }
-    // The row number shown at a position of the current order.
-    int RecordAt(int position) const { return int(RowAt(position)); }
+    // The row number shown at a position of the current order; a record being inserted
+    // answers the number it will get.
+    int RecordAt(int position) const;
 
     TIndexDefs &IndexDefs() { return m_indexDefs; }
     // Builds a named index over the current rows; it does not become current.
@@ -71,6 +93,11 @@ public:
 
 signals:
     void ValueChanged(int position, int fieldNo);
+    void StateChanged();
+    void RowsAboutToBeInserted(int position);
+    void RowsInserted();
+    void RowsAboutToBeRemoved(int position);
+    void RowsRemoved();
     // Around a re-ordering of the same rows.
     void OrderAboutToChange();
     void OrderChanged();
@@ -88,19 +115,31 @@ private:
         std::vector<std::uint32_t> order;
     };
 
+    // The stored row at a position among the stored rows (the record being inserted left out).
     std::uint32_t RowAt(int position) const
     {
         return m_activeOrder ? (*m_activeOrder)[size_t(position)] : std::uint32_t(position);
     }
+    bool IsPending(int position) const { return EditPosition() >= 0 && position == m_editPosition; }
+    int StoredPosition(int position) const
+    {
+        return m_state == TDataSetState::dsInsert && position > m_editPosition ? position - 1 : position;
+    }
+    void InsertAt(int position);
+    void EndPendingEdit();
+    void MaterializeBaseOrder();
+    void RebuildIndexOrders();
+    std::optional<std::uint32_t> CurrentStoredRow() const;
     QString FormatValue(std::uint32_t row, int fieldNo) const;
     void CheckActive() const;
     TIndex *FindIndex(const QString &name);
     std::vector<std::uint32_t> BuildOrder(const TIndexDef &def) const;
     QList<TIndexDef> ReportIndexes() const;
-    // Makes the order of the current index (or of IndexFieldNames) the one shown.
-    void ApplyOrder(bool notify);
-    // Re-sorts the indexes over a field whose value was edited.
-    void MaintainIndexes(const QString &fieldName);
+    // Shows the order of the current index (or of IndexFieldNames, or the statement's) and
+    // keeps the given row the current record.
+    void ApplyOrder(std::optional<std::uint32_t> currentRow);
+    // Re-sorts the indexes over fields whose values were edited.
+    void MaintainIndexes(const QStringList &fieldNames);
 
     QString m_providerName;
     TRecordStore m_records;
@@ -112,6 +151,15 @@ private:
     QString m_indexName;
     QString m_indexFieldNames;
     std::vector<std::uint32_t> m_fieldNamesOrder;
-    // Null for the statement's order, which needs no table.
+    // The statement's order; empty while it is 0, 1, 2 … (no record deleted or inserted
+    // in between), which needs no table.
+    std::vector<std::uint32_t> m_baseOrder;
+    // Null for the statement's order while it needs no table.
     const std::vector<std::uint32_t> *m_activeOrder = nullptr;
+    // Rows deleted from the copy; empty until the first delete.
+    std::vector<std::uint8_t> m_deleted;
+    TDataSetState m_state = TDataSetState::dsInactive;
+    TRecordBuffer m_buffer;
+    int m_editPosition = -1;
+    bool m_modified = false;
 };

@@ -32,6 +32,17 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
                 emit dataChanged(cell, cell);
             });
             connect(set, &TClientDataSet::OrderAboutToChange, this, &TDataSource::SaveRecordsOfViews);
+            connect(set, &TClientDataSet::RowsAboutToBeInserted, this,
+                    [this](int position) { beginInsertRows(QModelIndex(), position, position); });
+            connect(set, &TClientDataSet::RowsInserted, this, &TDataSource::endInsertRows);
+            connect(set, &TClientDataSet::RowsAboutToBeRemoved, this,
+                    [this](int position) { beginRemoveRows(QModelIndex(), position, position); });
+            connect(set, &TClientDataSet::RowsRemoved, this, &TDataSource::endRemoveRows);
+            // The row titles (the grid's indicator column) show the edit state.
+            connect(set, &TClientDataSet::StateChanged, this, [this] {
+                if (const int rows = rowCount(); rows > 0)
+                    emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+            });
             connect(set, &TClientDataSet::OrderChanged, this, &TDataSource::RestoreRecordsOfViews);
         }
     }
@@ -113,7 +124,8 @@ void TDataSource::RestoreRecordsOfViews()
 {
     // A view's current cell and selection follow their records to the new positions.
     const TClientDataSet *set = ClientDataSet();
-    std::vector<int> positionOfRecord(set ? size_t(set->RecordCount()) : 0, -1);
+    // Row numbers run over the stored rows, deleted ones included.
+    std::vector<int> positionOfRecord(set ? size_t(set->Records().RowCount()) : 0, -1);
     for (int position = 0; set && position < set->RecordCount(); ++position)
         positionOfRecord[size_t(set->RecordAt(position))] = position;
     QModelIndexList moved;

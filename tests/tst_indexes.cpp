@@ -70,6 +70,8 @@ private slots:
     void editsKeepTheOrderInStep();
     void viewsFollowTheirRecords();
     void indexFieldNamesOrder();
+    void recordEdits_data();
+    void recordEdits();
 
 private:
     std::unique_ptr<CityFixture> m_fixture;
@@ -240,8 +242,10 @@ void TestIndexes::editsKeepTheOrderInStep()
     chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("LATITUDE"), {});
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
-    // ZIP 3 (the lowest latitude) moves to the end.
+    // ZIP 3 (the lowest latitude) moves to the end once the edit is posted.
     QVERIFY(chain.set->SetDisplayText(0, 3, QStringLiteral("50")));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("3 6 2 1 5 4"));
+    chain.set->Post();
     QCOMPARE(shownZips(*chain.set), QStringLiteral("6 2 1 5 4 3"));
     chain.set->SetIndexName(QString());
     QCOMPARE(shownZips(*chain.set), QStringLiteral("1 2 3 4 5 6"));
@@ -259,6 +263,7 @@ void TestIndexes::viewsFollowTheirRecords()
     QCOMPARE(current.column(), 1);
     QCOMPARE(chain.source->index(current.row(), 2).data().toString(), QStringLiteral("4"));
     chain.set->SetDisplayText(current.row(), 0, QStringLiteral("aaa"));
+    chain.set->Post();
     QCOMPARE(chain.source->index(current.row(), 2).data().toString(), QStringLiteral("4"));
     QCOMPARE(current.row(), 5);
     chain.set->DeleteIndex(QStringLiteral("SortGrid"));
@@ -278,6 +283,81 @@ void TestIndexes::indexFieldNamesOrder()
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
     QCOMPARE(chain.set->IndexFieldNames(), QString());
     QCOMPARE(shownZips(*chain.set), QStringLiteral("6 5 4 3 2 1"));
+}
+
+void TestIndexes::recordEdits_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("zips");
+    QTest::addColumn<int>("current");
+    // Steps: e<pos>=<zip> edits the ZIP of a record, i<pos>=<zip> inserts one before the
+    // position, a=<zip> appends one, p posts, c cancels, d<pos> deletes, x<zip> adds an index by ZIP.
+    QTest::newRow("edit and post") << false << "e1=7 p" << "1 7 3 4 5 6" << 1;
+    QTest::newRow("edit and cancel") << false << "e1=7 c" << "1 2 3 4 5 6" << 1;
+    QTest::newRow("insert in statement order") << false << "i2=9 p" << "1 2 9 3 4 5 6" << 2;
+    QTest::newRow("insert dropped") << false << "i2=9 c" << "1 2 3 4 5 6" << 2;
+    QTest::newRow("append") << false << "a=0 p" << "1 2 3 4 5 6 0" << 6;
+    QTest::newRow("insert into a sort") << true << "i0=35 p" << "1 2 3 35 4 5 6" << 3;
+    QTest::newRow("edit moves within a sort") << true << "e0=99 p" << "2 3 4 5 6 99" << 5;
+    QTest::newRow("delete") << false << "d2" << "1 2 4 5 6" << 2;
+    QTest::newRow("delete the last") << true << "d5" << "1 2 3 4 5" << 4;
+    QTest::newRow("index after a delete and an insert") << false << "d0 i0=0 p x" << "0 2 3 4 5 6" << 0;
+    QTest::newRow("a new index posts a changed record") << false << "e0=8 x" << "2 3 4 5 6 8" << 5;
+    QTest::newRow("a new index drops an unchanged insert") << false << "i0=8 c i0 x" << "1 2 3 4 5 6" << 0;
+}
+
+void TestIndexes::recordEdits()
+{
+    QFETCH(bool, sorted);
+    QFETCH(QString, steps);
+    QFETCH(QString, zips);
+    QFETCH(int, current);
+    ResultChain chain(m_fixture->path());
+    QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    chain.fill(kStatement);
+    TClientDataSet &set = *chain.set;
+    const auto sortByZip = [&] {
+        set.AddIndex(QStringLiteral("ByZip"), QStringLiteral("ZIPCODE"), {});
+        set.SetIndexName(QStringLiteral("ByZip"));
+    };
+    if (sorted)
+        sortByZip();
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        const QString value = step.section(QLatin1Char('='), 1);
+        const int position = step.mid(1).section(QLatin1Char('='), 0, 0).toInt();
+        switch (step.at(0).toLatin1()) {
+        case 'e':
+            QVERIFY(set.SetDisplayText(position, 2, value));
+            QCOMPARE(set.State(), TDataSetState::dsEdit);
+            break;
+        case 'i':
+        case 'a':
+            set.SetRecNo(position);
+            step.at(0) == QLatin1Char('i') ? set.Insert() : set.Append();
+            QCOMPARE(set.State(), TDataSetState::dsInsert);
+            if (!value.isEmpty())
+                QVERIFY(set.SetDisplayText(set.EditPosition(), 2, value));
+            break;
+        case 'p':
+            set.Post();
+            break;
+        case 'c':
+            set.Cancel();
+            break;
+        case 'd':
+            set.SetRecNo(position);
+            set.Delete();
+            break;
+        case 'x':
+            sortByZip();
+            break;
+        }
+    }
+    QCOMPARE(set.State(), TDataSetState::dsBrowse);
+    QCOMPARE(shownZips(set), zips);
+    QCOMPARE(set.RecNo(), current);
+    QCOMPARE(chain.source->rowCount(), zips.count(QLatin1Char(' ')) + 1);
 }
 
 QTEST_GUILESS_MAIN(TestIndexes)
