@@ -6,6 +6,7 @@
 #include "data/FieldList.h"
 #include "grid/GridTitleHeader.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -385,8 +386,18 @@ void TClientDataSetGrid::changeEvent(QEvent *event)
         FitRowHeight();
 }
 
+TClientDataSet *TClientDataSetGrid::ClientDataSet() const
+{
+    auto *set = m_dataSource ? qobject_cast<TClientDataSet *>(m_dataSource->DataSet()) : nullptr;
+    return set && set->Active() ? set : nullptr;
+}
+
 TGridIndicator::TMark TClientDataSetGrid::IndicatorMark(int row) const
 {
+    if (const TClientDataSet *set = ClientDataSet(); set && set->EditPosition() == row) {
+        return set->State() == TDataSetState::dsInsert ? TGridIndicator::TMark::Inserting
+                                                       : TGridIndicator::TMark::Editing;
+    }
     if (!currentIndex().isValid() || currentIndex().row() != row)
         return TGridIndicator::TMark::None;
     return state() == QAbstractItemView::EditingState ? TGridIndicator::TMark::Editing : TGridIndicator::TMark::Current;
@@ -394,8 +405,100 @@ TGridIndicator::TMark TClientDataSetGrid::IndicatorMark(int row) const
 
 void TClientDataSetGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // The base commits an open cell editor first; leaving the row then posts the record, or
+    // drops it when it is a new one left unchanged.
     QTableView::currentChanged(current, previous);
+    TClientDataSet *set = ClientDataSet();
+    if (set && previous.isValid() && current.row() != previous.row() && set->EditPosition() == previous.row()) {
+        try {
+            if (set->Modified())
+                set->Post();
+            else
+                set->Cancel();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
     m_indicator->viewport()->update();
+}
+
+void TClientDataSetGrid::GoToEditedRecord(int column)
+{
+    const TClientDataSet *set = ClientDataSet();
+    if (set && set->EditPosition() >= 0)
+        setCurrentIndex(model()->index(set->EditPosition(), qMax(column, 0)));
+}
+
+bool TClientDataSetGrid::HandleRecordKey(QKeyEvent *event)
+{
+    TClientDataSet *set = ClientDataSet();
+    if (!set || !(m_options & dgEditing))
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    switch (event->key()) {
+    case Qt::Key_Insert:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        set->SetRecNo(row);
+        set->Insert();
+        GoToEditedRecord(current.column());
+        return true;
+    case Qt::Key_Down: {
+        // Down from the last row adds one, unless that row is a new one still empty.
+        const bool onLast = set->RecordCount() == 0 || row == set->RecordCount() - 1;
+        const bool emptyNew = set->State() == TDataSetState::dsInsert && !set->Modified();
+        if (modifiers != Qt::NoModifier || !onLast || emptyNew)
+            return false;
+        set->Append();
+        GoToEditedRecord(current.column());
+        return true;
+    }
+    case Qt::Key_Delete:
+        if (modifiers != Qt::ControlModifier || set->RecordCount() == 0)
+            return false;
+        if (!(m_options & dgConfirmDelete) || !ConfirmDelete || ConfirmDelete(QStringLiteral("Delete record?"))) {
+            set->SetRecNo(row);
+            set->Delete();
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (set->EditPosition() < 0)
+            return false;
+        set->Cancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    try {
+        handled = HandleRecordKey(event);
+    } catch (...) {
+        handled = true;
+        HandleException(std::current_exception());
+    }
+    if (handled) {
+        event->accept();
+        m_indicator->viewport()->update();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TClientDataSetGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    // A new row left empty is dropped when the focus leaves the grid (not for its own cell editor).
+    TClientDataSet *set = ClientDataSet();
+    const QWidget *focus = QApplication::focusWidget();
+    if ((m_options & dgCancelOnExit) && set && set->State() == TDataSetState::dsInsert && !set->Modified() &&
+        !(focus && isAncestorOf(focus)))
+        set->Cancel();
 }
 
 bool TClientDataSetGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

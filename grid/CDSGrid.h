@@ -81,6 +81,8 @@ public:
     void SetConfigFile(const QString &fileName) { m_configFile = fileName; }
 
     std::function<void(TColumn *column)> OnTitleClick;
+    // Asks the user before a row is deleted (Ctrl+Delete); true to delete.
+    std::function<bool(const QString &question)> ConfirmDelete;
 
     // The sort mark of every grid column: 0 unsorted, k the k-th sort field ascending, -k descending.
     QList<qint32> FSortMarks;
@@ -114,6 +116,8 @@ public:
     static QString JoinFieldList(const QStringList &names);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -123,6 +127,10 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    TClientDataSet *ClientDataSet() const;
+    // The record keys of the classic grid; true when the key was one of them.
+    bool HandleRecordKey(QKeyEvent *event);
+    void GoToEditedRecord(int column);
     void FitRowHeight();
     void RebuildColumns();
     void OnSectionMoved(int logical, int oldVisual, int newVisual);

@@ -30,6 +30,10 @@ void TGridIndicator::paintSection(QPainter *painter, const QRect &rect, int logi
         arrow.lineTo(centre + QPointF(-2, 4));
         arrow.closeSubpath();
         painter->fillPath(arrow, palette().color(QPalette::ButtonText));
+    } else if (mark == TMark::Inserting) {
+        painter->drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));
+        painter->drawLine(centre + QPointF(-3.5, -2), centre + QPointF(3.5, 2));
+        painter->drawLine(centre + QPointF(-3.5, 2), centre + QPointF(3.5, -2));
     } else {
         // An I-beam, as for text being typed.
         painter->drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));

@@ -5,14 +5,14 @@
 #include <functional>
 
 // The grid's indicator column: an arrow at the current row, an edit mark while that row
-// is being edited.
+// is being edited, a star on a row being inserted.
 class TGridIndicator : public QHeaderView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TGridIndicator)
 
 public:
-    enum class TMark { None, Current, Editing };
+    enum class TMark { None, Current, Editing, Inserting };
 
     explicit TGridIndicator(QWidget *parent = nullptr);
 

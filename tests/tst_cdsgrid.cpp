@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -35,6 +36,13 @@ std::vector<TCityRow> places()
 
 const QString kStatement = QStringLiteral(
     "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM uscitiesdata ORDER BY CITY, ZIPCODE");
+
+// Types into the grid as a user would: the first key opens the cell editor, the rest go to it.
+void typeIntoGrid(QWidget *grid, const QString &text)
+{
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+}
 
 QString optionsText(TIndexOptions options)
 {
@@ -81,6 +89,12 @@ private slots:
     void draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease();
     void wheelDoesNothing();
     void indicatorMarksTheCurrentRecord();
+    void typingEditsTheRowAndLeavingPostsIt();
+    void escapeCancelsTheRowEdit();
+    void insertedRowIsDroppedWhenLeftUnchanged();
+    void downFromTheLastRowAppends();
+    void ctrlDeleteAsksFirst_data();
+    void ctrlDeleteAsksFirst();
 
 private:
     void fill(const QString &sql = kStatement);
@@ -426,6 +440,119 @@ void TestCDSGrid::indicatorMarksTheCurrentRecord()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(m_grid->IndicatorMark(row), TGridIndicator::TMark::Current);
     QCOMPARE(m_set->DisplayText(row, 0), city);
+}
+
+void TestCDSGrid::typingEditsTheRowAndLeavingPostsIt()
+{
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    clickTitle(QStringLiteral("CITY"));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(0, 0)); // Albany/NY
+    typeIntoGrid(m_grid.get(), QStringLiteral("Zzz"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The cell editor hands its text over once the Return has been handled.
+    QTRY_COMPARE(m_set->State(), TDataSetState::dsEdit);
+    QCOMPARE(m_grid->IndicatorMark(0), TGridIndicator::TMark::Editing);
+    QCOMPARE(m_set->DisplayText(0, 0), QStringLiteral("Zzz"));
+    // Not sorted in yet: the row stays until it is left.
+    QCOMPARE(m_set->DisplayText(0, 1), QStringLiteral("NY"));
+    QTest::keyClick(m_grid.get(), Qt::Key_Down);
+    QCOMPARE(m_set->State(), TDataSetState::dsBrowse);
+    QCOMPARE(m_set->DisplayText(m_set->RecordCount() - 1, 0), QStringLiteral("Zzz"));
+    QCOMPARE(m_grid->currentIndex().row(), 0);
+    QCOMPARE(m_set->DisplayText(0, 0), QStringLiteral("albany"));
+}
+
+void TestCDSGrid::escapeCancelsTheRowEdit()
+{
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(1, 1));
+    typeIntoGrid(m_grid.get(), QStringLiteral("QQ"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(m_set->DisplayText(1, 1), QStringLiteral("QQ"));
+    QCOMPARE(m_grid->currentIndex().column(), 2);
+    QTest::keyClick(m_grid.get(), Qt::Key_Escape);
+    QCOMPARE(m_set->State(), TDataSetState::dsBrowse);
+    QCOMPARE(m_set->DisplayText(1, 1), QStringLiteral("OR"));
+}
+
+void TestCDSGrid::insertedRowIsDroppedWhenLeftUnchanged()
+{
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(2, 0));
+    const int count = m_set->RecordCount();
+    QTest::keyClick(m_grid.get(), Qt::Key_Insert);
+    QCOMPARE(m_set->RecordCount(), count + 1);
+    QCOMPARE(m_grid->currentIndex().row(), 2);
+    QCOMPARE(m_grid->IndicatorMark(2), TGridIndicator::TMark::Inserting);
+    QCOMPARE(m_source->index(2, 0).data().toString(), QString());
+    QTest::keyClick(m_grid.get(), Qt::Key_Up);
+    QCOMPARE(m_set->RecordCount(), count);
+    QCOMPARE(m_set->State(), TDataSetState::dsBrowse);
+
+    // The same when the focus leaves the grid.
+    QTest::keyClick(m_grid.get(), Qt::Key_Insert);
+    QCOMPARE(m_set->RecordCount(), count + 1);
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    QTRY_COMPARE(m_set->RecordCount(), count);
+}
+
+void TestCDSGrid::downFromTheLastRowAppends()
+{
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    const int count = m_set->RecordCount();
+    m_grid->setCurrentIndex(m_source->index(count - 1, 3));
+    QTest::keyClick(m_grid.get(), Qt::Key_Down);
+    QCOMPARE(m_set->RecordCount(), count + 1);
+    QCOMPARE(m_grid->currentIndex(), m_source->index(count, 3));
+    // An empty new row does not add another.
+    QTest::keyClick(m_grid.get(), Qt::Key_Down);
+    QCOMPARE(m_set->RecordCount(), count + 1);
+    typeIntoGrid(m_grid.get(), QStringLiteral("99999"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(m_set->Modified());
+    QTest::keyClick(m_grid.get(), Qt::Key_Up);
+    QCOMPARE(m_set->State(), TDataSetState::dsBrowse);
+    QCOMPARE(m_set->RecordCount(), count + 1);
+    QCOMPARE(m_set->DisplayText(count, 3), QStringLiteral("99999"));
+    QCOMPARE(m_set->DisplayText(count, 0), QString());
+}
+
+void TestCDSGrid::ctrlDeleteAsksFirst_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("declined") << false;
+}
+
+void TestCDSGrid::ctrlDeleteAsksFirst()
+{
+    QFETCH(bool, answer);
+    QStringList questions;
+    m_grid->ConfirmDelete = [&](const QString &question) {
+        questions << question;
+        return answer;
+    };
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(1, 0));
+    const int count = m_set->RecordCount();
+    QTest::keyClick(m_grid.get(), Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(questions, QStringList{QStringLiteral("Delete record?")});
+    QCOMPARE(m_set->RecordCount(), answer ? count - 1 : count);
+    QCOMPARE(m_set->DisplayText(1, 0) + QLatin1Char('/') + m_set->DisplayText(1, 1),
+             answer ? QStringLiteral("Bend/TX") : QStringLiteral("albany/OR"));
 }
 
 QTEST_MAIN(TestCDSGrid)

@@ -80,6 +80,7 @@ private slots:
     void resetRestoresTheStartState();
     void linksOpenTheirAddresses();
     void controlsHaveAccessibleNames();
+    void gridAsksBeforeDeletingARow();
 
 private:
     QList<TMessageBox> m_boxes;
@@ -484,6 +485,15 @@ void TestMainForm::controlsHaveAccessibleNames()
     QCOMPARE(w.radGroupMilesRadius->accessibleName(), QStringLiteral("Miles"));
     QCOMPARE(w.CDSGridDataUSCities->accessibleName(), QStringLiteral("Cities found"));
     QVERIFY(w.lblLatitude->accessibleName().isEmpty());
+}
+
+void TestMainForm::gridAsksBeforeDeletingARow()
+{
+    QVERIFY(m_window->CDSGridDataUSCities->ConfirmDelete);
+    QVERIFY(m_window->CDSGridDataUSCities->ConfirmDelete(QStringLiteral("Delete record?")));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(describe(m_boxes[0]), QStringLiteral("Confirm|%1|Delete record?").arg(int(QMessageBox::Question)));
+    QCOMPARE(m_boxes[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
 }
 
 int main(int argc, char *argv[])
