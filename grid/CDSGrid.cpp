@@ -103,12 +103,14 @@ void TClientDataSetGrid::RebuildColumns()
     const TDataSet *set = m_dataSource ? m_dataSource->DataSet() : nullptr;
     if (!set || !set->Active())
         return;
+    // One column per visible field; the sections of the others stay hidden.
     for (int f = 0; f < set->FieldCount(); ++f) {
         const TField *field = set->Field(f);
-        auto column = std::make_unique<TColumn>(this, field->FieldName());
-        column->SetVisible(field->Visible());
-        column->SetWidth(horizontalHeader()->sectionSize(f));
         setColumnHidden(f, !field->Visible());
+        if (!field->Visible())
+            continue;
+        auto column = std::make_unique<TColumn>(this, field->FieldName());
+        column->SetWidth(horizontalHeader()->sectionSize(f));
         m_columns.push_back(std::move(column));
     }
 }
@@ -132,14 +134,24 @@ void TClientDataSetGrid::SetColumnWidth(int index, int width)
         setColumnWidth(section, width);
 }
 
-void TClientDataSetGrid::OnSectionMoved(int, int oldVisual, int newVisual)
+void TClientDataSetGrid::OnSectionMoved(int, int, int)
 {
-    // Every field has a column and a section, so a section's visual place is its column's index.
-    if (oldVisual < 0 || newVisual < 0 || oldVisual >= ColumnCount() || newVisual >= ColumnCount())
-        return;
-    auto moved = std::move(m_columns[size_t(oldVisual)]);
-    m_columns.erase(m_columns.begin() + oldVisual);
-    m_columns.insert(m_columns.begin() + newVisual, std::move(moved));
+    // The columns take the order the header shows their sections in.
+    std::vector<std::unique_ptr<TColumn>> ordered;
+    ordered.reserve(m_columns.size());
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int section = horizontalHeader()->logicalIndex(visual);
+        for (auto &column : m_columns) {
+            const TField *field = column ? column->Field() : nullptr;
+            if (field && field->FieldNo() == section)
+                ordered.push_back(std::move(column));
+        }
+    }
+    for (auto &column : m_columns) {
+        if (column)
+            ordered.push_back(std::move(column));
+    }
+    m_columns = std::move(ordered);
 }
 
 int TClientDataSetGrid::ColumnIndexOfField(const TField *field) const
@@ -300,9 +312,20 @@ void TClientDataSetGrid::SortByColumn(TColumn *column, bool multi, const QString
     ToggleSortFields(fields, multi, indexName, column);
 }
 
+void TClientDataSetGrid::EndCellEditor()
+{
+    // An open cell editor hands its text over before the indexes change under it.
+    QWidget *editor = QApplication::focusWidget();
+    if (state() == QAbstractItemView::EditingState && editor && viewport()->isAncestorOf(editor)) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName,
                                           TColumn *column)
 {
+    column->Grid()->EndCellEditor();
     const QStringList clicked = SplitFieldList(fieldNames);
     const TSortIndexInfo info = GetSortIndexInfo(column->Grid()->DataSource(), indexName);
     TClientDataSet *set = info.dataSet;

@@ -65,7 +65,7 @@ public:
     void SetOptions(TDBGridOptions options);
 
     // The columns in the order shown; while the grid has no column list of its own they are
-    // made anew at every open, one per field of the data set.
+    // made anew at every open, one per visible field of the data set.
     int ColumnCount() const { return int(m_columns.size()); }
     TColumn *Column(int index) const { return m_columns.at(size_t(index)).get(); }
     int ColumnWidth(int index) const;
@@ -131,6 +131,7 @@ private:
     // The record keys of the classic grid; true when the key was one of them.
     bool HandleRecordKey(QKeyEvent *event);
     void GoToEditedRecord(int column);
+    void EndCellEditor();
     void FitRowHeight();
     void RebuildColumns();
     void OnSectionMoved(int logical, int oldVisual, int newVisual);

@@ -73,6 +73,11 @@ private slots:
     void init();
     void cleanup();
 
+    void fieldLists_data();
+    void fieldLists();
+    void sortFieldWithoutColumnKeepsThePositions();
+    void titlePressSelectsNoColumn();
+    void openCellEditorIsPostedBeforeSorting();
     void workedExample_data();
     void workedExample();
     void clickSequences_data();
@@ -166,6 +171,62 @@ QString TestCDSGrid::cities(int count) const
     for (int p = 0; p < count; ++p)
         shown << m_set->DisplayText(p, 0) + QLatin1Char('/') + m_set->DisplayText(p, 1);
     return shown.join(QLatin1Char(' '));
+}
+
+void TestCDSGrid::fieldLists_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("empty") << "" << QStringList{} << "";
+    QTest::newRow("one") << "CITY" << QStringList{"CITY"} << "CITY";
+    QTest::newRow("trimmed") << " CITY ;\tSTATE" << QStringList{"CITY", "STATE"} << "CITY;STATE";
+    QTest::newRow("empty name between") << "A;;B" << QStringList{"A", "", "B"} << "A;;B";
+    QTest::newRow("final separator adds none") << "A;B;" << QStringList{"A", "B"} << "A;B";
+    QTest::newRow("separator alone") << ";" << QStringList{""} << "";
+}
+
+void TestCDSGrid::fieldLists()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QFETCH(QString, joined);
+    QCOMPARE(TClientDataSetGrid::SplitFieldList(text), names);
+    QCOMPARE(TClientDataSetGrid::JoinFieldList(names), joined);
+}
+
+void TestCDSGrid::sortFieldWithoutColumnKeepsThePositions()
+{
+    // A hidden field gets no column when the columns are made.
+    m_set->FieldByName(QStringLiteral("CITY")).SetVisible(false);
+    m_grid->SetDataSource(m_source);
+    QCOMPARE(m_grid->ColumnCount(), 5);
+    QCOMPARE(m_grid->Column(0)->FieldName(), QStringLiteral("STATE"));
+    QCOMPARE(m_grid->ColumnIndexOfField(&m_set->FieldByName(QStringLiteral("CITY"))), -1);
+    m_set->SetIndexFieldNames(QStringLiteral("STATE;CITY;COUNTY"));
+    m_grid->SetTitleSort(false);
+    m_grid->SetTitleSort(true);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,1,3,0,0,0"));
+}
+
+void TestCDSGrid::titlePressSelectsNoColumn()
+{
+    clickTitle(QStringLiteral("COUNTY"));
+    QVERIFY(m_grid->selectionModel()->selectedColumns().isEmpty());
+    QVERIFY(m_grid->selectionModel()->selectedIndexes().size() <= 1);
+}
+
+void TestCDSGrid::openCellEditorIsPostedBeforeSorting()
+{
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(0, 0));
+    typeIntoGrid(m_grid.get(), QStringLiteral("Zulu"));
+    clickTitle(QStringLiteral("CITY"));
+    QCOMPARE(m_set->State(), TDataSetState::dsBrowse);
+    QCOMPARE(m_set->DisplayText(m_set->RecordCount() - 1, 0), QStringLiteral("Zulu"));
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestCDSGrid::workedExample_data()
