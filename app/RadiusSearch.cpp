@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <cmath>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 
 // The half-widths hold their decimals to a 64-bit significand.
@@ -93,7 +92,12 @@ QString StatementNumber(double value)
     char digits[18];
     digits[0] = scientific[0];
     std::copy(scientific + 2, scientific + 19, digits + 1);
-    const int exponent = std::atoi(std::find(scientific, written.ptr, 'e') + 1);
+    // The exponent ("e+01", "e-05"); to_chars writes no terminating NUL, so read within its output.
+    const char *sign = std::find(scientific, written.ptr, 'e') + 1;
+    int exponent = 0;
+    std::from_chars(sign + 1, written.ptr, exponent);
+    if (*sign == '-')
+        exponent = -exponent;
 
     // Step two: keep the digits down to the second decimal; the next digit rounds up from 5.
     // Statement numbers are coordinates, far below 10^16, so the kept digits fit the buffer.
