@@ -369,11 +369,10 @@ void TClientDataSet::CheckActive() const
         throw EDatabaseError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName()));
 }
 
-TClientDataSet::TIndex *TClientDataSet::FindIndex(const QString &name)
+TClientDataSet::TIndex *TClientDataSet::FindIndex(const QString &name) const
 {
-    const TIndexDef *def = IndexDefinition(name);
     for (const auto &index : m_indexes) {
-        if (&index->def == def)
+        if (index->def.Name.compare(name, Qt::CaseInsensitive) == 0)
             return index.get();
     }
     return nullptr;
@@ -456,11 +455,8 @@ void TClientDataSet::AddIndex(const QString &name, const QString &fields, TIndex
 
 const TIndexDef *TClientDataSet::IndexDefinition(const QString &name) const
 {
-    for (const auto &index : m_indexes) {
-        if (index->def.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return &index->def;
-    }
-    return nullptr;
+    const TIndex *index = FindIndex(name);
+    return index ? &index->def : nullptr;
 }
 
 void TClientDataSet::DeleteIndex(const QString &name)

@@ -132,7 +132,7 @@ private:
     std::optional<std::uint32_t> CurrentStoredRow() const;
     QString FormatValue(std::uint32_t row, int fieldNo) const;
     void CheckActive() const;
-    TIndex *FindIndex(const QString &name);
+    TIndex *FindIndex(const QString &name) const;
     std::vector<std::uint32_t> BuildOrder(const TIndexDef &def) const;
     QList<TIndexDef> ReportIndexes() const;
     // Shows the order of the current index (or of IndexFieldNames, or the statement's) and
