@@ -72,6 +72,11 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
 
 TClientDataSetGrid::~TClientDataSetGrid() = default;
 
+TDataSource *TClientDataSetGrid::DataSource() const
+{
+    return m_dataSource;
+}
+
 void TClientDataSetGrid::SetDataSource(TDataSource *dataSource)
 {
     if (m_dataSource)

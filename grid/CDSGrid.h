@@ -6,6 +6,7 @@
 
 #include <QFlags>
 #include <QList>
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -58,7 +59,7 @@ public:
     explicit TClientDataSetGrid(QWidget *owner = nullptr);
     ~TClientDataSetGrid() override;
 
-    TDataSource *DataSource() const { return m_dataSource; }
+    TDataSource *DataSource() const;
     void SetDataSource(TDataSource *dataSource);
 
     TDBGridOptions Options() const { return m_options; }
@@ -139,7 +140,7 @@ private:
     void OnTitleReleased(QMouseEvent *event);
     int SectionOfColumn(int index) const;
 
-    TDataSource *m_dataSource = nullptr;
+    QPointer<TDataSource> m_dataSource;
     TGridTitleHeader *m_titleHeader;
     TGridIndicator *m_indicator;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
