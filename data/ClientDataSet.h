@@ -5,9 +5,9 @@
 #include "data/RecordBuffer.h"
 #include "data/RecordStore.h"
 
-#include <cstdint>
 #include <QList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -8,14 +8,6 @@ TDataSet::TDataSet(QObject *owner) : QObject(owner)
 
 TDataSet::~TDataSet() = default;
 
-void TDataSet::SetActive(bool active)
-{
-    if (active)
-        Open();
-    else
-        Close();
-}
-
 void TDataSet::Open()
 {
     if (m_active)

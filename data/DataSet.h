@@ -31,7 +31,6 @@ public:
     void Open();
     void Close();
     bool Active() const { return m_active; }
-    void SetActive(bool active);
 
     int FieldCount() const { return int(m_fields.size()); }
     TField *Field(int index) const { return m_fields.at(size_t(index)).get(); }

@@ -86,7 +86,7 @@ QVariant TDataSource::data(const QModelIndex &index, int role) const
 bool TDataSource::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     TClientDataSet *set = ClientDataSet();
-    if (!set || role != Qt::EditRole || !m_autoEdit || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!set || role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
     return set->SetDisplayText(index.row(), index.column(), value.toString());
 }
@@ -105,7 +105,7 @@ QVariant TDataSource::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags TDataSource::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && m_autoEdit)
+    if (index.isValid())
         flags |= Qt::ItemIsEditable;
     return flags;
 }

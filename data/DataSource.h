@@ -18,9 +18,6 @@ public:
 
     TDataSet *DataSet() const;
     void SetDataSet(TDataSet *dataSet);
-    // Cells can be edited (the default).
-    bool AutoEdit() const { return m_autoEdit; }
-    void SetAutoEdit(bool autoEdit) { m_autoEdit = autoEdit; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -37,5 +34,4 @@ private:
     QModelIndexList m_savedIndexes;
     QList<int> m_savedRecords;
     QPointer<TDataSet> m_dataSet;
-    bool m_autoEdit = true;
 };

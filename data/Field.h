@@ -27,9 +27,8 @@ public:
     void SetKeyFields(const QString &keyFields) { m_keyFields = keyFields; }
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible) { m_visible = visible; }
-    // The column title; the field name unless set.
-    QString DisplayName() const { return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel; }
-    void SetDisplayLabel(const QString &label) { m_displayLabel = label; }
+    // The column title.
+    const QString &DisplayName() const { return m_fieldName; }
 
     bool IsNull() const;
     // Text as stored; numbers in the user's general number format; empty for NULL or no row.
@@ -43,6 +42,5 @@ private:
     TFieldType m_dataType;
     TFieldKind m_fieldKind = TFieldKind::fkData;
     QString m_keyFields;
-    QString m_displayLabel;
     bool m_visible = true;
 };

@@ -17,14 +17,6 @@ TSqliteConnection::~TSqliteConnection()
     Close();
 }
 
-void TSqliteConnection::SetConnected(bool connected)
-{
-    if (connected)
-        Open();
-    else
-        Close();
-}
-
 void TSqliteConnection::Open()
 {
     if (m_db)

@@ -23,7 +23,6 @@ public:
     void Open();
     void Close();
     bool Connected() const { return m_db != nullptr; }
-    void SetConnected(bool connected);
 
     // The open handle; raises when the connection is closed.
     sqlite3 *Handle() const;

@@ -9,9 +9,7 @@ public:
     QString Text() const { return m_lines.join(QLatin1Char('\n')); }
     void SetText(const QString &text);
     void Add(const QString &line) { m_lines.append(line); }
-    void Clear() { m_lines.clear(); }
     qsizetype Count() const { return m_lines.size(); }
-    const QString &operator[](qsizetype index) const { return m_lines.at(index); }
 
 private:
     QStringList m_lines;

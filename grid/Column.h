@@ -5,7 +5,7 @@
 class TClientDataSetGrid;
 class TField;
 
-// One column of the grid: the field it shows (by name), whether it is shown, its width.
+// One column of the grid: the field it shows (by name) and its width.
 class TColumn
 {
 public:
@@ -15,14 +15,11 @@ public:
     const QString &FieldName() const { return m_fieldName; }
     // The field of that name in the grid's open data set; null when there is none.
     TField *Field() const;
-    bool Visible() const { return m_visible; }
-    void SetVisible(bool visible) { m_visible = visible; }
     int Width() const { return m_width; }
     void SetWidth(int width) { m_width = width; }
 
 private:
     TClientDataSetGrid *m_grid;
     QString m_fieldName;
-    bool m_visible = true;
     int m_width = 64;
 };

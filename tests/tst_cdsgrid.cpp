@@ -1,4 +1,5 @@
 #include "CityFixture.h"
+#include "IndexText.h"
 #include "ResultChain.h"
 
 #include "data/ClientDataSet.h"
@@ -42,16 +43,6 @@ void typeIntoGrid(QWidget *grid, const QString &text)
 {
     QTest::keyClick(grid, text.at(0).toLatin1());
     QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
-}
-
-QString optionsText(TIndexOptions options)
-{
-    QStringList names;
-    if (options & ixDescending)
-        names << QStringLiteral("desc");
-    if (options & ixCaseInsensitive)
-        names << QStringLiteral("ci");
-    return names.join(QLatin1Char(','));
 }
 
 QString marksText(const TClientDataSetGrid &grid)
@@ -265,10 +256,10 @@ void TestCDSGrid::workedExample()
 
     const TIndexDef *def = m_set->IndexDefinition(QStringLiteral("SortGrid"));
     QVERIFY(def);
-    QCOMPARE(QStringList({def->Fields, def->DescFields, optionsText(def->Options)}).join(QLatin1Char('|')), asked);
+    QCOMPARE(QStringList({def->Fields, def->DescFields, IndexOptionsText(def->Options)}).join(QLatin1Char('|')), asked);
     const TIndexDef *back = m_set->IndexDefs().Find(QStringLiteral("SortGrid"));
     QVERIFY(back);
-    QCOMPARE(back->DescFields + QLatin1Char('|') + optionsText(back->Options), reported);
+    QCOMPARE(back->DescFields + QLatin1Char('|') + IndexOptionsText(back->Options), reported);
     QCOMPARE(marksText(*m_grid), marks);
     QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
     QCOMPARE(m_titleClicks.size(), upTo);

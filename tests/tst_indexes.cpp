@@ -1,4 +1,5 @@
 #include "CityFixture.h"
+#include "IndexText.h"
 #include "ResultChain.h"
 
 #include "data/ClientDataSet.h"
@@ -34,18 +35,6 @@ QString shownZips(const TClientDataSet &set)
     for (int p = 0; p < set.RecordCount(); ++p)
         list << set.DisplayText(p, 2);
     return list.join(QLatin1Char(' '));
-}
-
-QString optionsText(TIndexOptions options)
-{
-    QStringList names;
-    if (options & ixDescending)
-        names << QStringLiteral("desc");
-    if (options & ixCaseInsensitive)
-        names << QStringLiteral("ci");
-    if (options & ixUnique)
-        names << QStringLiteral("unique");
-    return names.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -139,7 +128,7 @@ void TestIndexes::indexIsReportedBack()
     chain.set->IndexDefs().Update();
     const TIndexDef *def = chain.set->IndexDefs().Find(QStringLiteral("SORTGRID"));
     QVERIFY(def);
-    QCOMPARE(QStringList({def->Fields, def->DescFields, optionsText(def->Options)}).join(QLatin1Char('|')), reported);
+    QCOMPARE(QStringList({def->Fields, def->DescFields, IndexOptionsText(def->Options)}).join(QLatin1Char('|')), reported);
 }
 
 void TestIndexes::refusedIndexes_data()
