@@ -31,32 +31,65 @@ QString FloatToStr(double value, const QLocale &locale)
 
 namespace {
 
-// Plain numbers ("-122.4153" in the locale's signs) are read directly; QLocale's parser,
-// which also knows grouping and exponents, costs about a hundred times as much.
+// Bidi and other format marks: some locales put them around signs and numbers.
+QString WithoutMarks(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Format)
+            plain += c;
+    }
+    return plain;
+}
+
+// A number in the locale's own signs and digits (as FloatToStr writes it in any locale:
+// native digits, bidi marks, a locale's minus and exponent) turned into ASCII and read
+// directly; QLocale's parser, which also knows grouping, costs about a hundred times as
+// much and cannot read back what some locales write.
 bool ParsePlain(const QString &text, const QLocale &locale, double &value)
 {
-    const QString point = locale.decimalPoint();
-    const QString minus = locale.negativeSign();
-    if (point.size() != 1 || minus.size() != 1 || text.size() > 40)
+    if (text.size() > 64)
         return false;
-    char ascii[48];
+    const QString plain = WithoutMarks(text);
+    const QString point = WithoutMarks(locale.decimalPoint());
+    const QString minus = WithoutMarks(locale.negativeSign());
+    const QString plus = WithoutMarks(locale.positiveSign());
+    const QString exponent = WithoutMarks(locale.exponential());
+    const auto at = [&](qsizetype i, const QString &symbol, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+        return !symbol.isEmpty() && QStringView(plain).mid(i).startsWith(symbol, cs);
+    };
+    char ascii[80];
     qsizetype n = 0;
     bool digits = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            ascii[n++] = char(c.unicode());
+    for (qsizetype i = 0; i < plain.size();) {
+        const QChar c = plain.at(i);
+        if (c.category() == QChar::Number_DecimalDigit) {
+            ascii[n++] = char('0' + c.digitValue());
             digits = true;
-        } else if (c == point.at(0)) {
+            ++i;
+        } else if (at(i, exponent, Qt::CaseInsensitive) || c == u'e' || c == u'E') {
+            ascii[n++] = 'e';
+            i += at(i, exponent, Qt::CaseInsensitive) ? exponent.size() : 1;
+        } else if (at(i, point)) {
             ascii[n++] = '.';
-        } else if (c == minus.at(0) && i == 0) {
+            i += point.size();
+        } else if (at(i, minus) || c == u'-' || c == QChar(0x2212)) {
             ascii[n++] = '-';
+            i += at(i, minus) ? minus.size() : 1;
+        } else if (at(i, plus) || c == u'+') {
+            // from_chars takes no plus sign before the number; one after the exponent is fine.
+            if (n > 0)
+                ascii[n++] = '+';
+            i += at(i, plus) ? plus.size() : 1;
         } else {
             return false;
         }
     }
-    const auto [end, ec] = std::from_chars(ascii, ascii + n, value, std::chars_format::fixed);
-    return digits && ec == std::errc() && end == ascii + n;
+    if (!digits)
+        return false;
+    const auto [end, ec] = std::from_chars(ascii, ascii + n, value, std::chars_format::general);
+    return ec == std::errc() && end == ascii + n;
 }
 
 } // namespace
