@@ -8,6 +8,12 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+} // namespace
+
 TSqliteConnection::TSqliteConnection(QObject *owner) : QObject(owner)
 {
 }
@@ -35,6 +41,9 @@ void TSqliteConnection::Open()
         throw ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, reason));
     }
     sqlite3_extended_result_codes(db, 1);
+    // Another program may be writing the file: a statement waits for its lock a while
+    // before reporting "database is locked".
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     try {
         // SQLite reads the file lazily; reading the schema version checks it is a database.
         TSqliteStatement probe(db, QStringLiteral("PRAGMA schema_version"));
