@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +33,44 @@ double ParseCoordinate(const QString &text, const char *what, double limit)
     return value;
 }
 
+// The armed forces' "state" of a military ZIP code: Europe and the Middle East (090–098),
+// the Americas (340), the Pacific (962–966); empty for any other code.
+QString MilitaryStateOfZip(const QString &zipCode)
+{
+    bool ok = false;
+    const int prefix = zipCode.left(3).toInt(&ok);
+    if (!ok || zipCode.size() < 3)
+        return QString();
+    if (prefix >= 90 && prefix <= 98)
+        return QStringLiteral("AE");
+    if (prefix == 340)
+        return QStringLiteral("AA");
+    if (prefix >= 962 && prefix <= 966)
+        return QStringLiteral("AP");
+    return QString();
+}
+
+// The line as text; raises when it holds a NUL byte or is not valid UTF-8.
+QString DecodeLine(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        throw Exception(QStringLiteral("the line holds a NUL byte"));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        throw Exception(QStringLiteral("the line is not valid UTF-8"));
+    return text;
+}
+
+// Whether two paths name one file (the same path, a link, or another name of it).
+bool SameFile(const QString &a, const QString &b)
+{
+    struct stat first{}, second{};
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0 || ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 } // namespace
 
 TCityRow TGeoNamesImport::ParseLine(const QString &line)
@@ -46,13 +87,17 @@ TCityRow TGeoNamesImport::ParseLine(const QString &line)
     row.latitude = ParseCoordinate(fields[Latitude], "latitude", 90);
     row.longitude = ParseCoordinate(fields[Longitude], "longitude", 180);
 
-    // Military post offices come without a state; their place ("APO AE") holds city and state.
+    // Military post offices come without a state; their place ("APO AE") holds city and
+    // state. One whose place names no state ("APO STA") takes the code of its ZIP range.
     static const QRegularExpression military(QStringLiteral("^([A-Z]+) ([A-Z]{2})$"));
+    static const QRegularExpression militaryPost(QStringLiteral("^[ADF]PO\\b"));
     if (row.state.isEmpty()) {
         const QRegularExpressionMatch match = military.match(row.city);
         if (match.hasMatch()) {
             row.city = match.captured(1);
             row.state = match.captured(2);
+        } else if (militaryPost.match(row.city).hasMatch()) {
+            row.state = MilitaryStateOfZip(row.zipCode);
         }
     }
     return row;
@@ -63,6 +108,8 @@ int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath)
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, source.errorString()));
+    if (SameFile(sourcePath, outputPath))
+        throw Exception(QStringLiteral("%1: the output is the source file itself").arg(outputPath));
 
     const QString partPath = QStringLiteral("%1.part-%2").arg(outputPath).arg(QCoreApplication::applicationPid());
     QFile::remove(partPath);
@@ -82,7 +129,7 @@ int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath)
             if (bytes.endsWith('\r'))
                 bytes.chop(1);
             try {
-                writer.Add(ParseLine(QString::fromUtf8(bytes)));
+                writer.Add(ParseLine(DecodeLine(bytes)));
             } catch (const Exception &error) {
                 throw Exception(QStringLiteral("%1:%2: %3").arg(sourcePath).arg(lineNumber).arg(error.Message()));
             }
@@ -90,6 +137,9 @@ int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath)
         }
         if (source.error() != QFileDevice::NoError)
             throw Exception(QStringLiteral("%1: %2").arg(sourcePath, source.errorString()));
+        // An empty database would replace a good one and find nothing.
+        if (rows == 0)
+            throw Exception(QStringLiteral("%1: the file holds no place").arg(sourcePath));
         writer.Finish();
     } catch (...) {
         QFile::remove(partPath);

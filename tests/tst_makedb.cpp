@@ -12,7 +12,8 @@ const char kGoodSource[] =
     "US\t00501\tHoltsville\tNew York\tNY\tSuffolk\t103\t\t\t40.8154\t-73.0451\t4\n"
     "US\t09007\tAPO AE\t\t\t\t\t\t\t49.4077\t8.6908\t\n"
     "US\t68763\tO'Neill\tNebraska\tNE\tHolt\t089\t\t\t42.4578\t-98.6476\t4\r\n"
-    "US\t87936\tGarfield\tNew Mexico\tNM\tDo\xc3\xb1" "a Ana\t013\t\t\t32.7557\t-107.2704\t4\n";
+    "US\t87936\tGarfield\tNew Mexico\tNM\tDo\xc3\xb1" "a Ana\t013\t\t\t32.7557\t-107.2704\t4\n"
+    "US\t96365\tAPO STA\t\t\t\t\t\t\t26.3652\t127.7586\t\n";
 
 struct Run
 {
@@ -71,6 +72,8 @@ private slots:
     void malformedLineStopsWithoutOutput();
     void missingSourceFails();
     void failedRunKeepsPreviousDatabase();
+    void refusedInputKeepsTheOutput_data();
+    void refusedInputKeepsTheOutput();
 };
 
 void TestMakeDb::buildsTableFromGeoNamesRows()
@@ -94,6 +97,8 @@ void TestMakeDb::buildsTableFromGeoNamesRows()
                  QStringLiteral("APO|AE||09007|real|49.4077|8.6908"),
                  QStringLiteral("O'Neill|NE|Holt|68763|real|42.4578|-98.6476"),
                  QStringLiteral("Garfield|NM|Do\u00f1a Ana|87936|real|32.7557|-107.2704"),
+                 // A military post office that names no state takes the one of its ZIP range.
+                 QStringLiteral("APO STA|AP||96365|real|26.3652|127.7586"),
              }));
     // The file is left in rollback-journal mode with nothing beside it.
     QCOMPARE(rowsOf(output, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
@@ -150,6 +155,10 @@ void TestMakeDb::malformedLineStopsWithoutOutput_data()
     QTest::newRow("longitude out of range")
         << QByteArray("US\t12345\tTown\tState\tST\tCounty\t1\t\t\t40.0\t-180.01\t4\n") << "longitude -180.01 is out of range";
     QTest::newRow("blank line") << QByteArray("\n") << "1 fields, expected 12";
+    QTest::newRow("NUL byte") << QByteArray("US\t12345\tTo\0wn\tState\tST\tCounty\t1\t\t\t40.0\t-70.0\t4\n", 46)
+                              << "the line holds a NUL byte";
+    QTest::newRow("not UTF-8") << QByteArray("US\t12345\tDo\xf1" "a\tState\tST\tCounty\t1\t\t\t40.0\t-70.0\t4\n")
+                               << "the line is not valid UTF-8";
 }
 
 void TestMakeDb::malformedLineStopsWithoutOutput()
@@ -163,7 +172,7 @@ void TestMakeDb::malformedLineStopsWithoutOutput()
 
     const Run run = runMakeDb({source, output});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.errors.contains(source + QStringLiteral(":5: ") + reason), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(source + QStringLiteral(":6: ") + reason), qPrintable(run.errors));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("US.txt")});
 }
 
@@ -187,7 +196,52 @@ void TestMakeDb::failedRunKeepsPreviousDatabase()
 
     writeFile(source, QByteArray(kGoodSource) + "broken\n");
     QCOMPARE(runMakeDb({source, output}).exitCode, 1);
-    QCOMPARE(rowsOf(output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("4")});
+    QCOMPARE(rowsOf(output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("5")});
+}
+
+void TestMakeDb::refusedInputKeepsTheOutput_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("reason");
+    // output: "" for a database of its own, "source" for the source path itself, "link" for a link to the source.
+    QTest::newRow("empty source") << QByteArray() << "" << "holds no place";
+    QTest::newRow("output is the source") << QByteArray(kGoodSource) << "source" << "the output is the source file itself";
+    QTest::newRow("output is a link to the source") << QByteArray(kGoodSource) << "link"
+                                                    << "the output is the source file itself";
+    QTest::newRow("bad line") << QByteArray(kGoodSource) + "US\t1\n" << "" << ":6: 2 fields, expected 12";
+}
+
+void TestMakeDb::refusedInputKeepsTheOutput()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, output);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString sourcePath = dir.filePath(QStringLiteral("US.txt"));
+    QString outputPath = dir.filePath(QStringLiteral("cities.db"));
+    if (output == QLatin1String("source")) {
+        outputPath = sourcePath;
+    } else if (output == QLatin1String("link")) {
+        outputPath = dir.filePath(QStringLiteral("link.db"));
+        QVERIFY(QFile::link(sourcePath, outputPath));
+    } else {
+        writeFile(sourcePath, kGoodSource);
+        QCOMPARE(runMakeDb({sourcePath, outputPath}).exitCode, 0);
+    }
+    writeFile(sourcePath, source);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::System);
+    QFile kept(QFileInfo(outputPath).canonicalFilePath());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QByteArray bytes = kept.readAll();
+    kept.close();
+
+    const Run run = runMakeDb({sourcePath, outputPath});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(reason), qPrintable(run.errors));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll() == bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), before);
 }
 
 QTEST_GUILESS_MAIN(TestMakeDb)
