@@ -23,6 +23,9 @@ public:
         ++m_size;
     }
 
+    // The last element's place is kept for the next push_back.
+    void pop_back() { --m_size; }
+
     T &operator[](size_t index) { return m_blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
     const T &operator[](size_t index) const { return m_blocks[index >> kBlockBits][index & (kBlockSize - 1)]; }
 

@@ -73,19 +73,21 @@ void TDataSet::AppendRecord(TRecordStore &store) const
 {
     const int columns = FieldCount();
     for (int column = 0; column < columns; ++column) {
-        if (IsNullValue(column)) {
+        switch (ValueKind(column)) {
+        case TValueKind::Null:
             store.AppendNull(column);
-            continue;
-        }
-        switch (store.ColumnType(column)) {
-        case TFieldType::ftFloat:
-            store.AppendFloat(column, FloatValue(column));
             break;
-        case TFieldType::ftLargeint:
+        case TValueKind::Integer:
             store.AppendInteger(column, IntegerValue(column));
             break;
-        case TFieldType::ftString:
+        case TValueKind::Float:
+            store.AppendFloat(column, FloatValue(column));
+            break;
+        case TValueKind::Text:
             store.AppendText(column, Utf8Value(column));
+            break;
+        case TValueKind::Blob:
+            store.AppendBlob(column, Utf8Value(column));
             break;
         }
     }

@@ -46,13 +46,14 @@ public:
     bool HasCurrentRecord() const { return m_active && !Eof(); }
 
     // Values of the current record, for fields and for the provider; the record must exist.
-    virtual bool IsNullValue(int fieldNo) const = 0;
+    virtual TValueKind ValueKind(int fieldNo) const = 0;
+    bool IsNullValue(int fieldNo) const { return ValueKind(fieldNo) == TValueKind::Null; }
     virtual QString TextValue(int fieldNo) const = 0;
     virtual double FloatValue(int fieldNo) const = 0;
     virtual qint64 IntegerValue(int fieldNo) const = 0;
-    // UTF-8 of a text value, valid until the record changes.
+    // UTF-8 of a text value (the bytes of a blob), valid until the record changes.
     virtual std::string_view Utf8Value(int fieldNo) const = 0;
-    // Appends the current record to a store whose columns have the fields' types.
+    // Appends the current record to a store, each value with its own kind.
     virtual void AppendRecord(TRecordStore &store) const;
 
 signals:

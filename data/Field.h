@@ -2,9 +2,17 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class TDataSet;
 
-enum class TFieldType { ftString, ftLargeint, ftFloat };
+// A field's type, from the affinity of the column's declared type: TEXT, INTEGER, REAL,
+// NUMERIC (ftFMTBcd), BLOB; ftVariant for a column without a declared type, whose values
+// keep whatever kind they come with.
+enum class TFieldType { ftString, ftLargeint, ftFloat, ftFMTBcd, ftBlob, ftVariant };
+// The kind of one stored value, as SQLite's storage classes. A value keeps its kind
+// whatever its field's type: an INTEGER column may hold 1.5 or 'abc'.
+enum class TValueKind : std::uint8_t { Null, Integer, Float, Text, Blob };
 enum class TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
 // One column of a data set; its value is the data set's current row.
@@ -18,7 +26,11 @@ public:
     int FieldNo() const { return m_fieldNo; }
     const QString &FieldName() const { return m_fieldName; }
     TFieldType DataType() const { return m_dataType; }
-    bool IsNumeric() const { return m_dataType != TFieldType::ftString; }
+    bool IsNumeric() const
+    {
+        return m_dataType == TFieldType::ftLargeint || m_dataType == TFieldType::ftFloat ||
+               m_dataType == TFieldType::ftFMTBcd;
+    }
 
     TFieldKind FieldKind() const { return m_fieldKind; }
     void SetFieldKind(TFieldKind kind) { m_fieldKind = kind; }

@@ -3,6 +3,8 @@
 #include "data/NumberFormat.h"
 #include "data/RecordStore.h"
 
+#include <cmath>
+
 void TRecordBuffer::Clear(const TRecordStore &store)
 {
     m_cells.assign(size_t(store.ColumnCount()), Cell());
@@ -15,17 +17,18 @@ void TRecordBuffer::Load(const TRecordStore &store, int row)
     Clear(store);
     for (int column = 0; column < store.ColumnCount(); ++column) {
         Cell &cell = m_cells[size_t(column)];
-        cell.null = store.IsNull(row, column);
-        if (cell.null)
-            continue;
-        switch (cell.type) {
-        case TFieldType::ftFloat:
-            cell.number = store.Float(row, column);
+        cell.kind = store.Kind(row, column);
+        switch (cell.kind) {
+        case TValueKind::Null:
             break;
-        case TFieldType::ftLargeint:
+        case TValueKind::Integer:
             cell.integer = store.Integer(row, column);
             break;
-        case TFieldType::ftString: {
+        case TValueKind::Float:
+            cell.number = store.Float(row, column);
+            break;
+        case TValueKind::Text:
+        case TValueKind::Blob: {
             const std::string_view text = store.Utf8(row, column);
             cell.utf8 = QByteArray(text.data(), qsizetype(text.size()));
             break;
@@ -38,19 +41,21 @@ void TRecordBuffer::WriteTo(TRecordStore &store, int row) const
 {
     for (int column = 0; column < int(m_cells.size()); ++column) {
         const Cell &cell = m_cells[size_t(column)];
-        if (cell.null) {
+        switch (cell.kind) {
+        case TValueKind::Null:
             store.SetNull(row, column);
-            continue;
-        }
-        switch (cell.type) {
-        case TFieldType::ftFloat:
-            store.SetFloat(row, column, cell.number);
             break;
-        case TFieldType::ftLargeint:
+        case TValueKind::Integer:
             store.SetInteger(row, column, cell.integer);
             break;
-        case TFieldType::ftString:
+        case TValueKind::Float:
+            store.SetFloat(row, column, cell.number);
+            break;
+        case TValueKind::Text:
             store.SetText(row, column, Utf8(column));
+            break;
+        case TValueKind::Blob:
+            store.SetBlob(row, column, Utf8(column));
             break;
         }
     }
@@ -60,19 +65,21 @@ void TRecordBuffer::AppendTo(TRecordStore &store) const
 {
     for (int column = 0; column < int(m_cells.size()); ++column) {
         const Cell &cell = m_cells[size_t(column)];
-        if (cell.null) {
+        switch (cell.kind) {
+        case TValueKind::Null:
             store.AppendNull(column);
-            continue;
-        }
-        switch (cell.type) {
-        case TFieldType::ftFloat:
-            store.AppendFloat(column, cell.number);
             break;
-        case TFieldType::ftLargeint:
+        case TValueKind::Integer:
             store.AppendInteger(column, cell.integer);
             break;
-        case TFieldType::ftString:
+        case TValueKind::Float:
+            store.AppendFloat(column, cell.number);
+            break;
+        case TValueKind::Text:
             store.AppendText(column, Utf8(column));
+            break;
+        case TValueKind::Blob:
+            store.AppendBlob(column, Utf8(column));
             break;
         }
     }
@@ -82,43 +89,56 @@ void TRecordBuffer::AppendTo(TRecordStore &store) const
 bool TRecordBuffer::SetText(int field, const QString &text)
 {
     Cell &cell = m_cells[size_t(field)];
-    if (cell.type == TFieldType::ftString) {
+    if (cell.type == TFieldType::ftString || cell.type == TFieldType::ftBlob || cell.type == TFieldType::ftVariant) {
+        // Without a numeric affinity typed text is stored as text, as SQLite would store it.
         cell.utf8 = text.toUtf8();
-        cell.null = false;
+        cell.kind = TValueKind::Text;
         return true;
     }
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
-        cell.null = true;
+        cell.kind = TValueKind::Null;
         return true;
     }
     bool ok = false;
     const QLocale locale = UserNumberLocale();
-    if (cell.type == TFieldType::ftFloat) {
-        const double value = locale.toDouble(trimmed, &ok);
-        if (ok)
-            cell.number = value;
-    } else {
+    if (cell.type == TFieldType::ftLargeint) {
         const qint64 value = locale.toLongLong(trimmed, &ok);
-        if (ok)
+        if (ok) {
             cell.integer = value;
+            cell.kind = TValueKind::Integer;
+        }
+        return ok;
     }
-    if (ok)
-        cell.null = false;
-    return ok;
+    if (cell.type == TFieldType::ftFMTBcd) {
+        // A numeric column keeps a whole number as an integer.
+        const qint64 value = locale.toLongLong(trimmed, &ok);
+        if (ok) {
+            cell.integer = value;
+            cell.kind = TValueKind::Integer;
+            return true;
+        }
+    }
+    const double value = StrToFloatDef(trimmed, NAN, locale);
+    if (std::isnan(value))
+        return false;
+    cell.number = value;
+    cell.kind = TValueKind::Float;
+    return true;
 }
 
 QString TRecordBuffer::Text(int field) const
 {
     const Cell &cell = m_cells[size_t(field)];
-    if (cell.null)
+    switch (cell.kind) {
+    case TValueKind::Null:
         return QString();
-    switch (cell.type) {
-    case TFieldType::ftFloat:
-        return FloatToStr(cell.number);
-    case TFieldType::ftLargeint:
+    case TValueKind::Integer:
         return QString::number(cell.integer);
-    case TFieldType::ftString:
+    case TValueKind::Float:
+        return FloatToStr(cell.number);
+    case TValueKind::Text:
+    case TValueKind::Blob:
         break;
     }
     return QString::fromUtf8(cell.utf8);
@@ -127,13 +147,27 @@ QString TRecordBuffer::Text(int field) const
 double TRecordBuffer::Float(int field) const
 {
     const Cell &cell = m_cells[size_t(field)];
-    return cell.type == TFieldType::ftLargeint ? double(cell.integer) : cell.number;
+    switch (cell.kind) {
+    case TValueKind::Integer:
+        return double(cell.integer);
+    case TValueKind::Float:
+        return cell.number;
+    default:
+        return 0;
+    }
 }
 
 qint64 TRecordBuffer::Integer(int field) const
 {
     const Cell &cell = m_cells[size_t(field)];
-    return cell.type == TFieldType::ftFloat ? qint64(cell.number) : cell.integer;
+    switch (cell.kind) {
+    case TValueKind::Integer:
+        return cell.integer;
+    case TValueKind::Float:
+        return std::isfinite(cell.number) && std::fabs(cell.number) < 9.2e18 ? qint64(cell.number) : 0;
+    default:
+        return 0;
+    }
 }
 
 std::string_view TRecordBuffer::Utf8(int field) const

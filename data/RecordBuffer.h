@@ -21,10 +21,11 @@ public:
     void WriteTo(TRecordStore &store, int row) const;
     void AppendTo(TRecordStore &store) const;
 
-    // Text in the user's number format; false when it does not fit the field, which keeps its value.
+    // Text in the user's number format. A numeric field takes only a finite number (or
+    // nothing, for NULL); false when the text does not fit, and the field keeps its value.
     bool SetText(int field, const QString &text);
     QString Text(int field) const;
-    bool IsNull(int field) const { return m_cells[size_t(field)].null; }
+    TValueKind Kind(int field) const { return m_cells[size_t(field)].kind; }
     double Float(int field) const;
     qint64 Integer(int field) const;
     std::string_view Utf8(int field) const;
@@ -33,7 +34,7 @@ private:
     struct Cell
     {
         TFieldType type = TFieldType::ftString;
-        bool null = true;
+        TValueKind kind = TValueKind::Null;
         double number = 0;
         qint64 integer = 0;
         QByteArray utf8;

@@ -1,8 +1,10 @@
 #include "data/RecordStore.h"
 
 #include "data/Exception.h"
+#include "data/NumberFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -17,10 +19,8 @@ void TRecordStore::Reset(const std::vector<TFieldType> &types)
 void TRecordStore::ClearRows()
 {
     for (Column &c : m_columns) {
-        c.floats.clear();
-        c.integers.clear();
-        c.texts.clear();
-        c.nulls.clear();
+        c.kinds.clear();
+        c.values.clear();
     }
     // One chunk stays for the next texts; the rest go back.
     if (m_chunks.size() > 1)
@@ -29,74 +29,123 @@ void TRecordStore::ClearRows()
     m_rows = 0;
 }
 
-TRecordStore::TextRef TRecordStore::Intern(std::string_view utf8)
+std::uint64_t TRecordStore::Intern(std::string_view utf8)
 {
     const size_t size = utf8.size();
-    if (size > std::numeric_limits<std::uint32_t>::max())
+    if (size > std::numeric_limits<std::uint32_t>::max() - kLengthSize)
         throw EDatabaseError(QStringLiteral("A text of the result is too long to hold in memory."));
-    if (m_chunks.empty() || size > m_chunks.back().size - m_chunkUsed) {
-        if (m_chunks.size() >= (size_t(1) << (32 - kChunkBits)))
+    const size_t needed = kLengthSize + size;
+    if (m_chunks.empty() || needed > m_chunks.back().size - m_chunkUsed) {
+        if (m_chunks.size() >= std::numeric_limits<std::uint32_t>::max())
             throw EDatabaseError(QStringLiteral("The result is too large to hold in memory."));
         // A text longer than a chunk gets a chunk of its own size.
-        const std::uint32_t chunkSize = std::max<std::uint32_t>(kChunkSize, std::uint32_t(size));
+        const size_t chunkSize = std::max<size_t>(kChunkSize, needed);
         m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(chunkSize), chunkSize});
         m_chunkUsed = 0;
     }
-    const TextRef ref{std::uint32_t(((m_chunks.size() - 1) << kChunkBits) | m_chunkUsed), std::uint32_t(size)};
+    char *place = m_chunks.back().bytes.get() + m_chunkUsed;
+    const auto length = std::uint32_t(size);
+    std::memcpy(place, &length, kLengthSize);
     if (size)
-        std::memcpy(m_chunks.back().bytes.get() + m_chunkUsed, utf8.data(), size);
-    m_chunkUsed += std::uint32_t(size);
-    return ref;
+        std::memcpy(place + kLengthSize, utf8.data(), size);
+    const std::uint64_t position = (std::uint64_t(m_chunks.size() - 1) << 32) | std::uint64_t(m_chunkUsed);
+    m_chunkUsed += needed;
+    return position;
 }
 
-void TRecordStore::AppendDefault(Column &column)
+void TRecordStore::Append(int column, TValueKind kind, std::uint64_t value)
 {
-    switch (column.type) {
-    case TFieldType::ftFloat:
-        column.floats.push_back(0.0);
-        break;
-    case TFieldType::ftLargeint:
-        column.integers.push_back(0);
-        break;
-    case TFieldType::ftString:
-        column.texts.push_back(TextRef{0, 0});
-        break;
-    }
+    Column &c = m_columns[size_t(column)];
+    c.kinds.push_back(kind);
+    c.values.push_back(value);
+}
+
+void TRecordStore::Set(int row, int column, TValueKind kind, std::uint64_t value)
+{
+    Column &c = m_columns[size_t(column)];
+    c.kinds[size_t(row)] = kind;
+    c.values[size_t(row)] = value;
 }
 
 void TRecordStore::AppendNull(int column)
 {
-    Column &c = m_columns[size_t(column)];
-    AppendDefault(c);
-    c.nulls.push_back(true);
+    Append(column, TValueKind::Null, 0);
 }
 
 void TRecordStore::AppendFloat(int column, double value)
 {
-    Column &c = m_columns[size_t(column)];
-    c.floats.push_back(value);
-    c.nulls.push_back(false);
+    Append(column, TValueKind::Float, std::bit_cast<std::uint64_t>(value));
 }
 
 void TRecordStore::AppendInteger(int column, qint64 value)
 {
-    Column &c = m_columns[size_t(column)];
-    c.integers.push_back(value);
-    c.nulls.push_back(false);
+    Append(column, TValueKind::Integer, std::uint64_t(value));
 }
 
 void TRecordStore::AppendText(int column, std::string_view utf8)
 {
-    Column &c = m_columns[size_t(column)];
-    c.texts.push_back(Intern(utf8));
-    c.nulls.push_back(false);
+    Append(column, TValueKind::Text, Intern(utf8));
+}
+
+void TRecordStore::AppendBlob(int column, std::string_view bytes)
+{
+    Append(column, TValueKind::Blob, Intern(bytes));
+}
+
+void TRecordStore::RemoveLastRow()
+{
+    if (m_rows == 0)
+        return;
+    for (Column &c : m_columns) {
+        c.kinds.pop_back();
+        c.values.pop_back();
+    }
+    --m_rows;
+}
+
+double TRecordStore::Float(int row, int column) const
+{
+    switch (Kind(row, column)) {
+    case TValueKind::Float:
+        return std::bit_cast<double>(Value(row, column));
+    case TValueKind::Integer:
+        return double(qint64(Value(row, column)));
+    default:
+        return 0;
+    }
+}
+
+qint64 TRecordStore::Integer(int row, int column) const
+{
+    switch (Kind(row, column)) {
+    case TValueKind::Integer:
+        return qint64(Value(row, column));
+    case TValueKind::Float: {
+        // Cut towards zero as SQLite does, held inside the integer range.
+        const double value = std::bit_cast<double>(Value(row, column));
+        if (!(value == value))
+            return 0;
+        if (value <= double(std::numeric_limits<qint64>::min()))
+            return std::numeric_limits<qint64>::min();
+        if (value >= double(std::numeric_limits<qint64>::max()))
+            return std::numeric_limits<qint64>::max();
+        return qint64(value);
+    }
+    default:
+        return 0;
+    }
 }
 
 std::string_view TRecordStore::Utf8(int row, int column) const
 {
-    const TextRef ref = m_columns[size_t(column)].texts[size_t(row)];
-    const Chunk &chunk = m_chunks[ref.position >> kChunkBits];
-    return std::string_view(chunk.bytes.get() + (ref.position & (kChunkSize - 1)), ref.length);
+    const TValueKind kind = Kind(row, column);
+    if (kind != TValueKind::Text && kind != TValueKind::Blob)
+        return std::string_view();
+    const std::uint64_t position = Value(row, column);
+    const char *place = m_chunks[size_t(position >> 32)].bytes.get() + (position & 0xFFFFFFFFu);
+    std::uint32_t length = 0;
+    std::memcpy(&length, place, kLengthSize);
+    return std::string_view(place + kLengthSize, length);
 }
 
 QString TRecordStore::Text(int row, int column) const
@@ -105,31 +154,46 @@ QString TRecordStore::Text(int row, int column) const
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+QString TRecordStore::DisplayText(int row, int column) const
+{
+    switch (Kind(row, column)) {
+    case TValueKind::Null:
+        return QString();
+    case TValueKind::Integer:
+        return QString::number(Integer(row, column));
+    case TValueKind::Float:
+        return FloatToStr(Float(row, column));
+    case TValueKind::Text:
+    case TValueKind::Blob:
+        break;
+    }
+    return Text(row, column);
+}
+
 void TRecordStore::SetNull(int row, int column)
 {
-    m_columns[size_t(column)].nulls[size_t(row)] = true;
+    Set(row, column, TValueKind::Null, 0);
 }
 
 void TRecordStore::SetFloat(int row, int column, double value)
 {
-    Column &c = m_columns[size_t(column)];
-    c.floats[size_t(row)] = value;
-    c.nulls[size_t(row)] = false;
+    Set(row, column, TValueKind::Float, std::bit_cast<std::uint64_t>(value));
 }
 
 void TRecordStore::SetInteger(int row, int column, qint64 value)
 {
-    Column &c = m_columns[size_t(column)];
-    c.integers[size_t(row)] = value;
-    c.nulls[size_t(row)] = false;
+    Set(row, column, TValueKind::Integer, std::uint64_t(value));
 }
 
 void TRecordStore::SetText(int row, int column, std::string_view utf8)
 {
     // The old text stays in the pool: edits are rare and the set is dropped on close.
-    Column &c = m_columns[size_t(column)];
-    c.texts[size_t(row)] = Intern(utf8);
-    c.nulls[size_t(row)] = false;
+    Set(row, column, TValueKind::Text, Intern(utf8));
+}
+
+void TRecordStore::SetBlob(int row, int column, std::string_view bytes)
+{
+    Set(row, column, TValueKind::Blob, Intern(bytes));
 }
 
 size_t TRecordStore::MemoryBytes() const
@@ -137,9 +201,7 @@ size_t TRecordStore::MemoryBytes() const
     size_t bytes = m_chunks.capacity() * sizeof(Chunk);
     for (const Chunk &chunk : m_chunks)
         bytes += chunk.size;
-    for (const Column &c : m_columns) {
-        bytes += c.floats.capacityBytes() + c.integers.capacityBytes() + c.texts.capacityBytes() +
-                 c.nulls.capacityBytes();
-    }
+    for (const Column &c : m_columns)
+        bytes += c.kinds.capacityBytes() + c.values.capacityBytes();
     return bytes;
 }

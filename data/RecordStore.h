@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
-// Rows held column by column in typed arrays: doubles, integers, and text as
-// (position, length) into a UTF-8 pool of fixed-size chunks, so growing never moves
-// text already stored. A row is addressed by its number, so an order over the rows
-// is a permutation of row numbers.
+// Rows held column by column: per value its kind (SQLite's storage class) and eight bytes
+// (the integer, the double, or where its text starts in a pool of chunks). A value keeps
+// the kind it was stored with whatever its column's declared type, as SQLite keeps it.
+// Growing never moves stored text. A row is addressed by its number, so an order over
+// the rows is a permutation of row numbers.
 class TRecordStore
 {
 public:
@@ -32,50 +33,56 @@ public:
     void AppendFloat(int column, double value);
     void AppendInteger(int column, qint64 value);
     void AppendText(int column, std::string_view utf8);
+    void AppendBlob(int column, std::string_view bytes);
     void EndRow() { ++m_rows; }
+    // Takes the last row back (its text stays in the pool until the rows are cleared).
+    void RemoveLastRow();
 
-    bool IsNull(int row, int column) const { return m_columns[size_t(column)].nulls[size_t(row)] != 0; }
-    double Float(int row, int column) const { return m_columns[size_t(column)].floats[size_t(row)]; }
-    qint64 Integer(int row, int column) const { return m_columns[size_t(column)].integers[size_t(row)]; }
+    TValueKind Kind(int row, int column) const { return m_columns[size_t(column)].kinds[size_t(row)]; }
+    bool IsNull(int row, int column) const { return Kind(row, column) == TValueKind::Null; }
+    // A number as a double (an integer converted), 0 for any other kind.
+    double Float(int row, int column) const;
+    // An integer as stored, a double cut to an integer, 0 for any other kind.
+    qint64 Integer(int row, int column) const;
+    // The bytes of a text or blob value, empty for any other kind.
     std::string_view Utf8(int row, int column) const;
     QString Text(int row, int column) const;
+    // The value as the user sees it: as stored, numbers in the user's general format, NULL empty.
+    QString DisplayText(int row, int column) const;
 
     void SetNull(int row, int column);
     void SetFloat(int row, int column, double value);
     void SetInteger(int row, int column, qint64 value);
     void SetText(int row, int column, std::string_view utf8);
+    void SetBlob(int row, int column, std::string_view bytes);
 
     // Bytes held for the rows, for measuring.
     size_t MemoryBytes() const;
 
 private:
-    // position: chunk number in the high bits, offset inside the chunk in the low ones.
-    struct TextRef
-    {
-        std::uint32_t position;
-        std::uint32_t length;
-    };
-    static constexpr int kChunkBits = 16;
-    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    // A text is kept in a chunk as its 32-bit length followed by its bytes; its place is
+    // the chunk number (high 32 bits) and the offset of the length (low 32 bits).
+    static constexpr std::uint32_t kChunkSize = 1u << 16;
+    static constexpr size_t kLengthSize = sizeof(std::uint32_t);
     struct Chunk
     {
         std::unique_ptr<char[]> bytes;
-        std::uint32_t size;
+        size_t size;
     };
     struct Column
     {
         TFieldType type;
-        TBlockVector<double> floats;
-        TBlockVector<qint64> integers;
-        TBlockVector<TextRef> texts;
-        TBlockVector<std::uint8_t> nulls;
+        TBlockVector<TValueKind> kinds;
+        TBlockVector<std::uint64_t> values;
     };
 
-    TextRef Intern(std::string_view utf8);
-    void AppendDefault(Column &column);
+    std::uint64_t Intern(std::string_view utf8);
+    void Append(int column, TValueKind kind, std::uint64_t value);
+    void Set(int row, int column, TValueKind kind, std::uint64_t value);
+    std::uint64_t Value(int row, int column) const { return m_columns[size_t(column)].values[size_t(row)]; }
 
     std::vector<Column> m_columns;
     std::vector<Chunk> m_chunks;
-    std::uint32_t m_chunkUsed = 0;
+    size_t m_chunkUsed = 0;
     size_t m_rows = 0;
 };

@@ -86,24 +86,99 @@ std::vector<std::uint64_t> TextOrdinals(const TRecordStore &store, const TSortKe
     return ordinals;
 }
 
+// Ranks for a column whose values are of several kinds, in SQLite's order: numbers
+// (integers and doubles compared by value), then texts, then blobs. Rare, so plainly sorted.
+std::vector<std::uint64_t> MixedOrdinals(const TRecordStore &store, const TSortKey &key)
+{
+    const int rows = store.RowCount();
+    std::vector<std::string> folded(static_cast<size_t>(rows));
+    std::vector<std::uint32_t> present;
+    for (int row = 0; row < rows; ++row) {
+        const TValueKind kind = store.Kind(row, key.field);
+        if (kind == TValueKind::Null)
+            continue;
+        present.push_back(std::uint32_t(row));
+        if (kind == TValueKind::Text && key.caseInsensitive)
+            AppendFolded(folded[size_t(row)], store.Utf8(row, key.field));
+    }
+    const auto classOf = [&](std::uint32_t row) {
+        const TValueKind kind = store.Kind(int(row), key.field);
+        return kind == TValueKind::Integer || kind == TValueKind::Float ? 0 : kind == TValueKind::Text ? 1 : 2;
+    };
+    // long double holds every 64-bit integer and every double exactly.
+    const auto number = [&](std::uint32_t row) {
+        return store.Kind(int(row), key.field) == TValueKind::Integer ? (long double)store.Integer(int(row), key.field)
+                                                                        : (long double)store.Float(int(row), key.field);
+    };
+    const auto text = [&](std::uint32_t row) {
+        return store.Kind(int(row), key.field) == TValueKind::Text && key.caseInsensitive
+                   ? std::string_view(folded[row])
+                   : store.Utf8(int(row), key.field);
+    };
+    const auto compare = [&](std::uint32_t a, std::uint32_t b) {
+        const int ca = classOf(a), cb = classOf(b);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0) {
+            const long double x = number(a), y = number(b);
+            return x < y ? -1 : y < x ? 1 : 0;
+        }
+        const int c = text(a).compare(text(b));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    };
+    std::sort(present.begin(), present.end(), [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+    std::vector<std::uint64_t> ordinals(static_cast<size_t>(rows), 0);
+    std::uint64_t rank = 0;
+    for (size_t i = 0; i < present.size(); ++i) {
+        if (i == 0 || compare(present[i - 1], present[i]) != 0)
+            ++rank;
+        ordinals[present[i]] = rank;
+    }
+    return ordinals;
+}
+
 std::vector<std::uint64_t> Ordinals(const TRecordStore &store, const TSortKey &key)
 {
     const int rows = store.RowCount();
+    bool integers = false, floats = false, texts = false, blobs = false;
+    for (int row = 0; row < rows; ++row) {
+        switch (store.Kind(row, key.field)) {
+        case TValueKind::Null:
+            break;
+        case TValueKind::Integer:
+            integers = true;
+            break;
+        case TValueKind::Float:
+            floats = true;
+            break;
+        case TValueKind::Text:
+            texts = true;
+            break;
+        case TValueKind::Blob:
+            blobs = true;
+            break;
+        }
+    }
     std::vector<std::uint64_t> ordinals;
-    switch (store.ColumnType(key.field)) {
-    case TFieldType::ftString:
+    if (int(integers) + int(floats) + int(texts) + int(blobs) > 1 || blobs) {
+        ordinals = MixedOrdinals(store, key);
+    } else if (texts) {
         ordinals = TextOrdinals(store, key);
-        break;
-    case TFieldType::ftFloat:
+    } else {
         ordinals.resize(size_t(rows));
-        for (int row = 0; row < rows; ++row)
-            ordinals[size_t(row)] = store.IsNull(row, key.field) ? 0 : FloatOrdinal(store.Float(row, key.field));
-        break;
-    case TFieldType::ftLargeint:
-        ordinals.resize(size_t(rows));
-        for (int row = 0; row < rows; ++row)
-            ordinals[size_t(row)] = store.IsNull(row, key.field) ? 0 : IntegerOrdinal(store.Integer(row, key.field));
-        break;
+        for (int row = 0; row < rows; ++row) {
+            switch (store.Kind(row, key.field)) {
+            case TValueKind::Integer:
+                ordinals[size_t(row)] = IntegerOrdinal(store.Integer(row, key.field));
+                break;
+            case TValueKind::Float:
+                ordinals[size_t(row)] = FloatOrdinal(store.Float(row, key.field));
+                break;
+            default:
+                ordinals[size_t(row)] = 0;
+                break;
+            }
+        }
     }
     if (key.descending) {
         for (std::uint64_t &ordinal : ordinals)

@@ -9,7 +9,7 @@
 
 namespace {
 
-// SQLite's rules for a declared type's affinity, reduced to the three kinds of field.
+// SQLite's rules for the affinity of a declared type, in SQLite's order of precedence.
 TFieldType TypeOfDeclaration(const QByteArray &declared)
 {
     const QByteArray type = declared.toUpper();
@@ -17,18 +17,26 @@ TFieldType TypeOfDeclaration(const QByteArray &declared)
         return TFieldType::ftLargeint;
     if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
         return TFieldType::ftString;
-    return TFieldType::ftFloat;
+    if (type.contains("BLOB"))
+        return TFieldType::ftBlob;
+    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB"))
+        return TFieldType::ftFloat;
+    return TFieldType::ftFMTBcd;
 }
 
-TFieldType TypeOfValue(int storageClass)
+TValueKind KindOfStorageClass(int storageClass)
 {
     switch (storageClass) {
     case SQLITE_INTEGER:
-        return TFieldType::ftLargeint;
+        return TValueKind::Integer;
     case SQLITE_FLOAT:
-        return TFieldType::ftFloat;
+        return TValueKind::Float;
+    case SQLITE_TEXT:
+        return TValueKind::Text;
+    case SQLITE_BLOB:
+        return TValueKind::Blob;
     default:
-        return TFieldType::ftString;
+        return TValueKind::Null;
     }
 }
 
@@ -62,10 +70,10 @@ void TSqliteQuery::InternalOpen()
     const int columns = m_statement->ColumnCount();
     defs.reserve(size_t(columns));
     for (int column = 0; column < columns; ++column) {
+        // A column without a declared type (an expression, or a column declared without one)
+        // has no affinity: its values keep their own kinds.
         const QByteArray declared = m_statement->ColumnDeclType(column);
-        const TFieldType type = !declared.isEmpty() ? TypeOfDeclaration(declared)
-                                : m_eof ? TFieldType::ftString
-                                        : TypeOfValue(m_statement->ColumnType(column));
+        const TFieldType type = declared.isEmpty() ? TFieldType::ftVariant : TypeOfDeclaration(declared);
         defs.push_back({m_statement->ColumnName(column), type});
     }
     SetFields(defs);
@@ -95,9 +103,9 @@ void TSqliteQuery::Next()
     m_atFirst = false;
 }
 
-bool TSqliteQuery::IsNullValue(int fieldNo) const
+TValueKind TSqliteQuery::ValueKind(int fieldNo) const
 {
-    return m_statement->ColumnType(fieldNo) == SQLITE_NULL;
+    return KindOfStorageClass(m_statement->ColumnType(fieldNo));
 }
 
 QString TSqliteQuery::TextValue(int fieldNo) const
@@ -134,29 +142,24 @@ std::string_view TSqliteQuery::Utf8Value(int fieldNo) const
 
 void TSqliteQuery::AppendRecord(TRecordStore &store) const
 {
-    // The copy into the result set is the hot path: one SQLite call per value where possible.
+    // The copy into the result set is the hot path: two SQLite calls per value.
     const int columns = FieldCount();
     for (int column = 0; column < columns; ++column) {
-        switch (store.ColumnType(column)) {
-        case TFieldType::ftString: {
-            const std::string_view text = m_statement->ColumnUtf8(column);
-            if (text.data())
-                store.AppendText(column, text);
-            else
-                store.AppendNull(column);
+        switch (m_statement->ColumnType(column)) {
+        case SQLITE_INTEGER:
+            store.AppendInteger(column, m_statement->ColumnInt64(column));
             break;
-        }
-        case TFieldType::ftFloat:
-            if (m_statement->ColumnType(column) == SQLITE_NULL)
-                store.AppendNull(column);
-            else
-                store.AppendFloat(column, m_statement->ColumnDouble(column));
+        case SQLITE_FLOAT:
+            store.AppendFloat(column, m_statement->ColumnDouble(column));
             break;
-        case TFieldType::ftLargeint:
-            if (m_statement->ColumnType(column) == SQLITE_NULL)
-                store.AppendNull(column);
-            else
-                store.AppendInteger(column, m_statement->ColumnInt64(column));
+        case SQLITE_TEXT:
+            store.AppendText(column, m_statement->ColumnUtf8(column));
+            break;
+        case SQLITE_BLOB:
+            store.AppendBlob(column, m_statement->ColumnUtf8(column));
+            break;
+        default:
+            store.AppendNull(column);
             break;
         }
     }

@@ -31,7 +31,7 @@ public:
     void Next() override;
     bool Eof() const override { return m_eof; }
 
-    bool IsNullValue(int fieldNo) const override;
+    TValueKind ValueKind(int fieldNo) const override;
     QString TextValue(int fieldNo) const override;
     double FloatValue(int fieldNo) const override;
     qint64 IntegerValue(int fieldNo) const override;
