@@ -31,19 +31,13 @@ void TDataSource::SetDataSet(TDataSet *dataSet)
                 const QModelIndex cell = index(position, fieldNo);
                 emit dataChanged(cell, cell);
             });
-            connect(set, &TClientDataSet::OrderAboutToChange, this, &TDataSource::SaveRecordsOfViews);
-            connect(set, &TClientDataSet::RowsAboutToBeInserted, this,
-                    [this](int position) { beginInsertRows(QModelIndex(), position, position); });
-            connect(set, &TClientDataSet::RowsInserted, this, &TDataSource::endInsertRows);
-            connect(set, &TClientDataSet::RowsAboutToBeRemoved, this,
-                    [this](int position) { beginRemoveRows(QModelIndex(), position, position); });
-            connect(set, &TClientDataSet::RowsRemoved, this, &TDataSource::endRemoveRows);
+            connect(set, &TClientDataSet::RowsAboutToChange, this, &TDataSource::BeginRowsChange);
+            connect(set, &TClientDataSet::RowsChanged, this, &TDataSource::EndRowsChange);
             // The row titles (the grid's indicator column) show the edit state.
             connect(set, &TClientDataSet::StateChanged, this, [this] {
                 if (const int rows = rowCount(); rows > 0)
                     emit headerDataChanged(Qt::Vertical, 0, rows - 1);
             });
-            connect(set, &TClientDataSet::OrderChanged, this, &TDataSource::RestoreRecordsOfViews);
         }
     }
     endResetModel();
@@ -110,6 +104,36 @@ Qt::ItemFlags TDataSource::flags(const QModelIndex &index) const
     return flags;
 }
 
+void TDataSource::BeginRowsChange(const TRowsChange &change)
+{
+    switch (change.kind) {
+    case TRowsChange::TKind::Reorder:
+        SaveRecordsOfViews();
+        break;
+    case TRowsChange::TKind::Insert:
+        beginInsertRows(QModelIndex(), change.position, change.position);
+        break;
+    case TRowsChange::TKind::Remove:
+        beginRemoveRows(QModelIndex(), change.position, change.position);
+        break;
+    }
+}
+
+void TDataSource::EndRowsChange(const TRowsChange &change)
+{
+    switch (change.kind) {
+    case TRowsChange::TKind::Reorder:
+        RestoreRecordsOfViews();
+        break;
+    case TRowsChange::TKind::Insert:
+        endInsertRows();
+        break;
+    case TRowsChange::TKind::Remove:
+        endRemoveRows();
+        break;
+    }
+}
+
 void TDataSource::SaveRecordsOfViews()
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -124,15 +148,15 @@ void TDataSource::RestoreRecordsOfViews()
 {
     // A view's current cell and selection follow their records to the new positions.
     const TClientDataSet *set = ClientDataSet();
-    // Row numbers run over the stored rows, deleted ones included.
-    std::vector<int> positionOfRecord(set ? size_t(set->Records().RowCount()) : 0, -1);
+    // Stored rows run over every row ever stored, deleted ones and a record being inserted included.
+    std::vector<int> positionOfRecord(set ? size_t(set->Records().RowCount()) + 1 : 0, -1);
     for (int position = 0; set && position < set->RecordCount(); ++position)
         positionOfRecord[size_t(set->RecordAt(position))] = position;
     QModelIndexList moved;
     for (qsizetype i = 0; i < m_savedIndexes.size(); ++i) {
         const int record = m_savedRecords.at(i);
-        const bool known = record >= 0 && size_t(record) < positionOfRecord.size();
-        moved << (known ? index(positionOfRecord[size_t(record)], m_savedIndexes.at(i).column()) : QModelIndex());
+        const int position = record >= 0 && size_t(record) < positionOfRecord.size() ? positionOfRecord[size_t(record)] : -1;
+        moved << (position >= 0 ? index(position, m_savedIndexes.at(i).column()) : QModelIndex());
     }
     changePersistentIndexList(m_savedIndexes, moved);
     m_savedIndexes.clear();

@@ -5,6 +5,7 @@
 
 class TDataSet;
 class TClientDataSet;
+struct TRowsChange;
 
 // The table model over a data set's current rows, in its current order: one column per
 // field. Only an in-memory result set has rows to show; edits change its copy alone.
@@ -28,6 +29,8 @@ public:
 
 private:
     TClientDataSet *ClientDataSet() const;
+    void BeginRowsChange(const TRowsChange &change);
+    void EndRowsChange(const TRowsChange &change);
     void SaveRecordsOfViews();
     void RestoreRecordsOfViews();
 

@@ -1,11 +1,12 @@
 #include "data/IndexDefs.h"
 
-#include "data/ClientDataSet.h"
+#include "data/FieldList.h"
+#include "data/RowOrders.h"
 
 const TIndexDef *TIndexDefs::Find(const QString &name) const
 {
     for (const TIndexDef &def : m_items) {
-        if (def.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameFieldName(def.Name, name))
             return &def;
     }
     return nullptr;
@@ -13,8 +14,13 @@ const TIndexDef *TIndexDefs::Find(const QString &name) const
 
 void TIndexDefs::Update()
 {
-    if (m_upToDate || !m_owner->Active())
+    if (!m_orders.IsOpen() || m_reported == m_orders.Generation())
         return;
-    m_items = m_owner->ReportIndexes();
-    m_upToDate = true;
+    m_items = m_orders.Report();
+    m_reported = m_orders.Generation();
+}
+
+void TIndexDefs::Drop(const QString &name)
+{
+    m_items.removeIf([&](const TIndexDef &def) { return SameFieldName(def.Name, name); });
 }

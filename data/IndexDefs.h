@@ -4,7 +4,9 @@
 #include <QList>
 #include <QString>
 
-class TClientDataSet;
+#include <cstdint>
+
+class TRowOrders;
 
 enum TIndexOption : unsigned {
     ixPrimary = 0x01,
@@ -33,7 +35,7 @@ struct TIndexDef
 class TIndexDefs
 {
 public:
-    explicit TIndexDefs(TClientDataSet *owner) : m_owner(owner) {}
+    explicit TIndexDefs(const TRowOrders &orders) : m_orders(orders) {}
 
     int Count() const { return int(m_items.size()); }
     const TIndexDef &Items(int index) const { return m_items.at(index); }
@@ -42,11 +44,13 @@ public:
     // Reports the indexes the result set has now; nothing while it is closed or when
     // the list is up to date already.
     void Update();
+    // Forgets the definition of an index that is gone (dropped when the set reopened
+    // without its fields), so that nothing goes on looking for it.
+    void Drop(const QString &name);
 
 private:
-    friend class TClientDataSet;
-
-    TClientDataSet *m_owner;
+    const TRowOrders &m_orders;
     QList<TIndexDef> m_items;
-    bool m_upToDate = false;
+    // The orders' generation the list was reported at; none before the first report.
+    std::uint64_t m_reported = ~std::uint64_t(0);
 };

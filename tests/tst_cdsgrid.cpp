@@ -8,6 +8,7 @@
 #include "data/ExceptionHandler.h"
 #include "grid/CDSGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -91,6 +92,9 @@ private slots:
     void downFromTheLastRowAppends();
     void ctrlDeleteAsksFirst_data();
     void ctrlDeleteAsksFirst();
+    void unchangedNewRowIsRemovedOnce_data();
+    void unchangedNewRowIsRemovedOnce();
+    void sortingWorksAfterASearchWithoutTheSortedField();
 
 private:
     void fill(const QString &sql = kStatement);
@@ -605,6 +609,68 @@ void TestCDSGrid::ctrlDeleteAsksFirst()
     QCOMPARE(m_set->RecordCount(), answer ? count - 1 : count);
     QCOMPARE(m_set->DisplayText(1, 0) + QLatin1Char('/') + m_set->DisplayText(1, 1),
              answer ? QStringLiteral("Bend/TX") : QStringLiteral("albany/OR"));
+}
+
+void TestCDSGrid::unchangedNewRowIsRemovedOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Ctrl+Delete") << "delete";
+    QTest::newRow("focus leaves the grid") << "focus";
+    QTest::newRow("title click") << "title";
+}
+
+void TestCDSGrid::unchangedNewRowIsRemovedOnce()
+{
+    QFETCH(QString, how);
+    QAbstractItemModelTester tester(m_source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_grid->ConfirmDelete = [](const QString &) { return true; };
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(2, 0));
+    const QString before = m_set->DisplayText(2, 3);
+    const int count = m_set->RecordCount();
+    QTest::keyClick(m_grid.get(), Qt::Key_Insert);
+    QCOMPARE(m_set->State(), TDataSetState::dsInsert);
+    QSignalSpy removed(m_source, &QAbstractItemModel::rowsRemoved);
+    QLineEdit elsewhere;
+    if (how == QLatin1String("escape")) {
+        QTest::keyClick(m_grid.get(), Qt::Key_Escape);
+    } else if (how == QLatin1String("delete")) {
+        QTest::keyClick(m_grid.get(), Qt::Key_Delete, Qt::ControlModifier);
+    } else if (how == QLatin1String("focus")) {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        elsewhere.setFocus();
+        QTRY_COMPARE(m_set->State(), TDataSetState::dsBrowse);
+    } else {
+        clickTitle(QStringLiteral("ZIPCODE"));
+    }
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(m_set->RecordCount(), count);
+    QCOMPARE(m_set->State(), TDataSetState::dsBrowse);
+    if (how != QLatin1String("title")) {
+        // The cursor stands on the record the new row was inserted before.
+        QCOMPARE(m_set->DisplayText(m_set->RecNo(), 3), before);
+        QCOMPARE(m_grid->currentIndex().row(), m_set->RecNo());
+    }
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestCDSGrid::sortingWorksAfterASearchWithoutTheSortedField()
+{
+    clickTitle(QStringLiteral("COUNTY"));
+    fill(QStringLiteral("SELECT CITY, STATE, ZIPCODE FROM uscitiesdata ORDER BY ZIPCODE"));
+    clickTitle(QStringLiteral("STATE"));
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_set->DisplayText(0, 1), QStringLiteral("MA"));
+    fill();
+    clickTitle(QStringLiteral("COUNTY"));
+    clickTitle(QStringLiteral("COUNTY"));
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_set->DisplayText(0, 2), QStringLiteral("San Saba"));
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,-1,0,0,0"));
 }
 
 QTEST_MAIN(TestCDSGrid)

@@ -61,6 +61,10 @@ private slots:
     void indexFieldNamesOrder();
     void recordEdits_data();
     void recordEdits();
+    void refusedPostLeavesTheSetAsItWas_data();
+    void refusedPostLeavesTheSetAsItWas();
+    void editLandsOnTheRecordAskedFor_data();
+    void editLandsOnTheRecordAskedFor();
 
 private:
     std::unique_ptr<CityFixture> m_fixture;
@@ -218,11 +222,20 @@ void TestIndexes::reopeningWithoutTheFieldsDropsTheIndex()
     chain.fill(kStatement);
     chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("CITY"), ixCaseInsensitive);
     chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    chain.set->IndexDefs().Update();
     chain.fill(QStringLiteral("SELECT STATE, LATITUDE, ZIPCODE FROM uscitiesdata ORDER BY ZIPCODE"));
     QCOMPARE(chain.set->IndexName(), QString());
     QCOMPARE(chain.set->RecordCount(), 6);
+    // The definition is gone at once, not only after the next update.
+    QVERIFY(!chain.set->IndexDefs().Find(QStringLiteral("SortGrid")));
     chain.set->IndexDefs().Update();
     QCOMPARE(chain.set->IndexDefs().Count(), 0);
+
+    // A search with the field again sorts by it anew.
+    chain.fill(kStatement);
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("CITY"), ixCaseInsensitive | ixDescending);
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    QCOMPARE(shownZips(*chain.set), QStringLiteral("5 4 1 2 3 6"));
 }
 
 void TestIndexes::editsKeepTheOrderInStep()
@@ -347,6 +360,93 @@ void TestIndexes::recordEdits()
     QCOMPARE(shownZips(set), zips);
     QCOMPARE(set.RecNo(), current);
     QCOMPARE(chain.source->rowCount(), zips.count(QLatin1Char(' ')) + 1);
+}
+
+void TestIndexes::refusedPostLeavesTheSetAsItWas_data()
+{
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<bool>("insert");
+    QTest::newRow("new record, unique index shown") << true << true;
+    QTest::newRow("new record, unique index not shown") << false << true;
+    QTest::newRow("edited record, unique index shown") << true << false;
+    QTest::newRow("edited record, unique index not shown") << false << false;
+}
+
+void TestIndexes::refusedPostLeavesTheSetAsItWas()
+{
+    QFETCH(bool, current);
+    QFETCH(bool, insert);
+    ResultChain chain(m_fixture->path());
+    QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    chain.fill(kStatement);
+    TClientDataSet &set = *chain.set;
+    set.AddIndex(QStringLiteral("Unique"), QStringLiteral("ZIPCODE"), ixUnique);
+    if (current)
+        set.SetIndexName(QStringLiteral("Unique"));
+    set.SetRecNo(1);
+    if (insert)
+        set.Insert();
+    QVERIFY(set.SetDisplayText(1, 2, QStringLiteral("4")));
+    const int position = set.EditPosition();
+    const int rows = chain.source->rowCount();
+    QCOMPARE(shownZips(set), insert ? QStringLiteral("1 4 2 3 4 5 6") : QStringLiteral("1 4 3 4 5 6"));
+    const QString before = shownZips(set);
+
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, set.Post());
+    // Still pending, in the same place, with the same rows around it.
+    QCOMPARE(set.State(), insert ? TDataSetState::dsInsert : TDataSetState::dsEdit);
+    QCOMPARE(set.EditPosition(), position);
+    QCOMPARE(chain.source->rowCount(), rows);
+    QCOMPARE(shownZips(set), before);
+    for (int p = 0; p < chain.source->rowCount(); ++p)
+        QVERIFY(chain.source->index(p, 2).data().isValid());
+
+    set.Cancel();
+    QCOMPARE(shownZips(set), QStringLiteral("1 2 3 4 5 6"));
+    QCOMPARE(chain.source->rowCount(), 6);
+    // The index is still whole: a valid record posts.
+    set.SetRecNo(0);
+    set.Append();
+    QVERIFY(set.SetDisplayText(set.EditPosition(), 2, QStringLiteral("0")));
+    set.Post();
+    QCOMPARE(shownZips(set), current ? QStringLiteral("0 1 2 3 4 5 6") : QStringLiteral("1 2 3 4 5 6 0"));
+}
+
+void TestIndexes::editLandsOnTheRecordAskedFor_data()
+{
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("zip");
+    // The pending change is ended first: a posted edit re-sorts, a dropped insert shifts the rows.
+    QTest::newRow("after an edit that re-sorts") << "edit" << 1 << "2";
+    QTest::newRow("after an unchanged insert before it") << "insert" << 2 << "2";
+}
+
+void TestIndexes::editLandsOnTheRecordAskedFor()
+{
+    QFETCH(QString, pending);
+    QFETCH(int, position);
+    QFETCH(QString, zip);
+    ResultChain chain(m_fixture->path());
+    QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    chain.fill(kStatement);
+    TClientDataSet &set = *chain.set;
+    set.AddIndex(QStringLiteral("ByZip"), QStringLiteral("ZIPCODE"), {});
+    set.SetIndexName(QStringLiteral("ByZip"));
+    if (pending == QLatin1String("edit")) {
+        QVERIFY(set.SetDisplayText(0, 2, QStringLiteral("99")));
+    } else {
+        set.SetRecNo(0);
+        set.Insert();
+    }
+    QCOMPARE(set.DisplayText(position, 2), zip);
+    QVERIFY(set.SetDisplayText(position, 0, QStringLiteral("Chosen")));
+    set.Post();
+    QStringList cities;
+    for (int p = 0; p < set.RecordCount(); ++p)
+        cities << set.DisplayText(p, 2) + QLatin1Char('=') + set.DisplayText(p, 0);
+    QVERIFY2(cities.contains(zip + QStringLiteral("=Chosen")), qPrintable(cities.join(QLatin1Char(' '))));
+    QCOMPARE(cities.filter(QStringLiteral("=Chosen")).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestIndexes)
