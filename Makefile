@@ -1,18 +1,26 @@
 # Two set-up commands: `make run` and `make test`. Both install what is missing,
-# configure and build; `make bench` runs the benchmarks.
+# configure and build; `make test-sanitize` runs the tests built with the sanitizers,
+# `make bench` runs the benchmarks.
 
 PACKAGES := cmake g++ ninja-build pkg-config libsqlite3-dev qt6-base-dev qt6-webengine-dev \
             libqt6svg6 qt6-qpa-plugins libgtest-dev libbenchmark-dev xvfb xauth fonts-wine fonts-liberation
 BUILD    := build
+SANITIZE_BUILD := build-sanitize
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run test bench build deps
+.PHONY: run test test-sanitize bench build deps
 
 run: build
 	$(BUILD)/bin/lokara
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
+
+# The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@test -f $(SANITIZE_BUILD)/build.ninja || cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOKARA_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j2
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks

@@ -15,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QString kZipLookup =
@@ -63,6 +66,24 @@ QStringList rowsOf(const TClientDataSet &set)
     return rows;
 }
 
+// A database with one table t whose column v has the declared type, holding the values.
+QString writeTable(const QTemporaryDir &dir, const QString &declaredType, const QStringList &values)
+{
+    const QString path = dir.filePath(QStringLiteral("typed.db"));
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    QString sql = QStringLiteral("CREATE TABLE t (v %1);").arg(declaredType);
+    for (const QString &value : values)
+        sql += QStringLiteral("INSERT INTO t VALUES (%1);").arg(value);
+    char *error = nullptr;
+    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error);
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return message.isEmpty() ? path : QString();
+}
+
 } // namespace
 
 class TestStore : public QObject
@@ -91,6 +112,12 @@ private slots:
     void openingFailsForMissingOrForeignFile();
     void databaseWithoutTableOpensButStatementsFail();
     void databaseFileIsNeverChanged();
+    void storedNumberReadsBackInEveryLocale();
+    void valuesShowAsStored_data();
+    void valuesShowAsStored();
+    void columnOfSeveralKindsSortsAsSqlite();
+    void lockedDatabaseIsWaitedFor_data();
+    void lockedDatabaseIsWaitedFor();
 };
 
 void TestStore::lookupReadsFirstRow_data()
@@ -423,3 +450,135 @@ void TestStore::databaseFileIsNeverChanged()
 
 QTEST_GUILESS_MAIN(TestStore)
 #include "tst_store.moc"
+
+void TestStore::storedNumberReadsBackInEveryLocale()
+{
+    // The lookup keeps a coordinate as the text it shows; the radius search reads that text.
+    const QList<double> values{37.7509, -122.4153, 0.5, -1e-7, 12345.678, 64.0};
+    const QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 300);
+    QStringList failures;
+    for (const QLocale &locale : locales) {
+        QLocale::setDefault(locale);
+        for (double value : values) {
+            const QString text = FloatToStr(value);
+            if (StrToFloatDef(text, -999) != value)
+                failures << QStringLiteral("%1: %2").arg(locale.name(), text);
+        }
+    }
+    QCOMPARE(failures, QStringList());
+}
+
+void TestStore::valuesShowAsStored_data()
+{
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("shown");
+    const int text = int(TFieldType::ftString), integer = int(TFieldType::ftLargeint), real = int(TFieldType::ftFloat),
+              numeric = int(TFieldType::ftFMTBcd), blob = int(TFieldType::ftBlob), none = int(TFieldType::ftVariant);
+    QTest::newRow("NUMERIC holding a word") << "NUMERIC" << "'abc'" << numeric << "abc";
+    QTest::newRow("NUMERIC holding a large integer") << "NUMERIC" << "12345678901234567" << numeric << "12345678901234567";
+    QTest::newRow("DECIMAL holding a fraction") << "DECIMAL(10,5)" << "'1.50'" << numeric << "1.5";
+    QTest::newRow("BOOLEAN is numeric") << "BOOLEAN" << "1" << numeric << "1";
+    QTest::newRow("INTEGER holding a fraction") << "INTEGER" << "1.5" << integer << "1.5";
+    QTest::newRow("INTEGER holding a large integer") << "INTEGER" << "12345678901234567" << integer << "12345678901234567";
+    QTest::newRow("INTEGER holding a word") << "INT" << "'x'" << integer << "x";
+    QTest::newRow("FLOATING POINT has INT in it") << "FLOATING POINT" << "2.0" << integer << "2";
+    QTest::newRow("TEXT holding a number") << "TEXT" << "12" << text << "12";
+    QTest::newRow("VARCHAR") << "VARCHAR(10)" << "'Bend'" << text << "Bend";
+    QTest::newRow("REAL holding an integer") << "REAL" << "3" << real << "3";
+    QTest::newRow("DOUBLE PRECISION") << "DOUBLE PRECISION" << "-0.25" << real << "-0.25";
+    QTest::newRow("BLOB") << "BLOB" << "X'616263'" << blob << "abc";
+    QTest::newRow("no declared type") << "" << "7" << none << "7";
+    QTest::newRow("NULL") << "NUMERIC" << "NULL" << numeric << "";
+}
+
+void TestStore::valuesShowAsStored()
+{
+    QFETCH(QString, declared);
+    QFETCH(QString, value);
+    QFETCH(int, type);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = writeTable(dir, declared, {value});
+    QVERIFY(!path.isEmpty());
+    ResultChain chain(path);
+    chain.fill(QStringLiteral("SELECT v FROM t"));
+    QCOMPARE(int(chain.set->Field(0)->DataType()), type);
+    QCOMPARE(chain.set->DisplayText(0, 0), shown);
+    QCOMPARE(firstRow(*chain.connection, QStringLiteral("SELECT v FROM t"), {}, {"v"}), shown);
+}
+
+void TestStore::columnOfSeveralKindsSortsAsSqlite()
+{
+    QTemporaryDir dir;
+    const QString path = writeTable(dir, QStringLiteral("NUMERIC"), {"NULL", "20", "'abc'", "9", "9.5", "X'00'", "'ABC'"});
+    QVERIFY(!path.isEmpty());
+    ResultChain chain(path);
+    // An expression has no declared type: its values decide, whatever the first one is.
+    chain.fill(QStringLiteral("SELECT v AS n, CASE WHEN typeof(v) = 'integer' THEN v END AS e FROM t ORDER BY rowid"));
+    QCOMPARE(int(chain.set->Field(1)->DataType()), int(TFieldType::ftVariant));
+    chain.set->AddIndex(QStringLiteral("ByN"), QStringLiteral("n"), ixCaseInsensitive);
+    chain.set->SetIndexName(QStringLiteral("ByN"));
+    QCOMPARE(rowsOf(*chain.set), (QStringList{"|", "9|9", "9.5|", "20|20", "abc|", "ABC|", QString(QChar(0)) + "|"}));
+    chain.set->SetIndexFieldNames(QStringLiteral("e"));
+    QCOMPARE(chain.set->DisplayText(5, 1), QStringLiteral("9"));
+    QCOMPARE(chain.set->DisplayText(6, 1), QStringLiteral("20"));
+    // SQLite's own order for the same values.
+    QStringList expected;
+    {
+        TSqliteQuery query;
+        query.SetConnection(chain.connection);
+        query.SQL().SetText(QStringLiteral("SELECT v FROM t ORDER BY v COLLATE NOCASE, rowid"));
+        query.Open();
+        for (; !query.Eof(); query.Next())
+            expected << query.Field(0)->AsString();
+    }
+    QStringList shown;
+    chain.set->SetIndexName(QStringLiteral("ByN"));
+    for (int p = 0; p < chain.set->RecordCount(); ++p)
+        shown << chain.set->DisplayText(p, 0);
+    QCOMPARE(shown, expected);
+}
+
+void TestStore::lockedDatabaseIsWaitedFor_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a short write is waited for") << 1000 << true;
+    QTest::newRow("a lock held too long is reported") << 6500 << false;
+}
+
+void TestStore::lockedDatabaseIsWaitedFor()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, found);
+    CityFixture fixture(CityFixture::sampleRows());
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    connection.Open();
+
+    // Another program writes the file and holds its lock for a while.
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(fixture.path()).constData(), &writer), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([writer, holdMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    QString result, error;
+    try {
+        result = firstRow(connection, kZipLookup, {"94110"}, {"CITY"});
+    } catch (const Exception &e) {
+        error = e.Message();
+    }
+    release.join();
+    sqlite3_close(writer);
+    if (found) {
+        QCOMPARE(error, QString());
+        QCOMPARE(result, QStringLiteral("San Francisco"));
+    } else {
+        QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
+    }
+}
