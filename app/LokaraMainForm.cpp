@@ -7,7 +7,6 @@
 #include "app/LinkLabel.h"
 #include "app/MessageBoxes.h"
 #include "app/RadioGroup.h"
-#include "app/RadiusSearch.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
@@ -16,6 +15,8 @@
 #include "data/SqliteQuery.h"
 #include "data/TextTrim.h"
 #include "grid/CDSGrid.h"
+#include "search/PlaceLookup.h"
+#include "search/RadiusSearch.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -34,12 +35,6 @@ namespace {
 
 const QString kBookUrl = QStringLiteral(LOKARA_BOOK_URL);
 const QString kContactEmail = QStringLiteral(LOKARA_CONTACT_EMAIL);
-
-// User texts are bound where the quoted literals would stand.
-const QString kZipStatement =
-    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, CITY, STATE FROM USCitiesData WHERE (Zipcode = ?)");
-const QString kCityStateStatement =
-    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = ?) AND (State = ?)");
 
 const QColor kNavy(0, 0, 128);
 const QColor kGreen(0, 128, 0);
@@ -336,42 +331,30 @@ void TfLokaraMain::btnShowDataClick()
 
 void TfLokaraMain::LookupByZipCode()
 {
-    {
-        TSqliteQuery query;
-        query.SetConnection(ADOConnectionUSCities);
-        query.SQL().SetText(kZipStatement);
-        query.Parameters() = QStringList{TrimControls(edtZipCode->text())};
-        query.Open();
-
-        lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + query.FieldByName(QStringLiteral("LATITUDE")).AsString());
-        m_storedLatitude = query.FieldByName(QStringLiteral("LATITUDE")).AsString();
-        lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + query.FieldByName(QStringLiteral("LONGITUDE")).AsString());
-        m_storedLongitude = query.FieldByName(QStringLiteral("LONGITUDE")).AsString();
-        lblCounty->SetCaption(QStringLiteral("COUNTY = ") + query.FieldByName(QStringLiteral("COUNTY")).AsString());
-        edtCity->setText(query.FieldByName(QStringLiteral("CITY")).AsString());
-        const QString state = query.FieldByName(QStringLiteral("STATE")).AsString();
-        cmbxSt8s->SetItemIndex(state.isEmpty() ? -1 : cmbxSt8s->findText(state, Qt::MatchFixedString));
-    }
+    // No row reads as empty texts: the boxes and labels are emptied as well.
+    const TPlace place = TPlaceLookup(ADOConnectionUSCities).ByZipCode(TrimControls(edtZipCode->text())).value_or(TPlace());
+    lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
+    m_storedLatitude = place.latitude;
+    lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + place.longitude);
+    m_storedLongitude = place.longitude;
+    lblCounty->SetCaption(QStringLiteral("COUNTY = ") + place.county);
+    edtCity->setText(place.city);
+    cmbxSt8s->SetItemIndex(place.state.isEmpty() ? -1 : cmbxSt8s->findText(place.state, Qt::MatchFixedString));
     if (TrimControls(edtCity->text()).isEmpty())
         MessageDlg(QStringLiteral("No such ZipCode found"), TMsgDlgType::mtInformation, QMessageBox::Ok);
 }
 
 void TfLokaraMain::LookupByCityState()
 {
-    {
-        TSqliteQuery query;
-        query.SetConnection(ADOConnectionUSCities);
-        query.SQL().SetText(kCityStateStatement);
-        query.Parameters() = QStringList{TrimControls(edtCity->text()), cmbxSt8s->itemText(cmbxSt8s->ItemIndex())};
-        query.Open();
-
-        lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + query.FieldByName(QStringLiteral("LATITUDE")).AsString());
-        lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + query.FieldByName(QStringLiteral("LONGITUDE")).AsString());
-        m_storedLatitude = query.FieldByName(QStringLiteral("LATITUDE")).AsString();
-        m_storedLongitude = query.FieldByName(QStringLiteral("LONGITUDE")).AsString();
-        lblCounty->SetCaption(QStringLiteral("COUNTY = ") + query.FieldByName(QStringLiteral("COUNTY")).AsString());
-        edtZipCode->setText(query.FieldByName(QStringLiteral("ZIPCODE")).AsString());
-    }
+    const TPlace place = TPlaceLookup(ADOConnectionUSCities)
+                             .ByCityState(TrimControls(edtCity->text()), cmbxSt8s->itemText(cmbxSt8s->ItemIndex()))
+                             .value_or(TPlace());
+    lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
+    lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + place.longitude);
+    m_storedLatitude = place.latitude;
+    m_storedLongitude = place.longitude;
+    lblCounty->SetCaption(QStringLiteral("COUNTY = ") + place.county);
+    edtZipCode->setText(place.zipCode);
     if (TrimControls(edtZipCode->text()).isEmpty())
         MessageDlg(QStringLiteral("No such City/State combination found"), TMsgDlgType::mtInformation, QMessageBox::Ok);
 }

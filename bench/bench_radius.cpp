@@ -4,7 +4,7 @@
 
 #include "ResultChain.h"
 #include "SyntheticCities.h"
-#include "app/RadiusSearch.h"
+#include "search/RadiusSearch.h"
 #include "data/ClientDataSet.h"
 #include "data/NumberFormat.h"
 #include "data/SqliteQuery.h"

@@ -5,7 +5,7 @@
 #include "app/LokaraMainForm.h"
 #include "app/MessageBoxes.h"
 #include "app/RadioGroup.h"
-#include "app/RadiusSearch.h"
+#include "search/RadiusSearch.h"
 #include "data/ClientDataSet.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"

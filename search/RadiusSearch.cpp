@@ -1,4 +1,4 @@
-#include "app/RadiusSearch.h"
+#include "search/RadiusSearch.h"
 
 #include <QStringList>
 

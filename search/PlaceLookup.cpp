@@ -1,0 +1,52 @@
+#include "search/PlaceLookup.h"
+
+#include "data/Field.h"
+#include "data/SqliteQuery.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// The user's texts are bound where the quoted literals stand.
+const QString kZipStatement =
+    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, CITY, STATE FROM USCitiesData WHERE (Zipcode = ?)");
+const QString kCityStateStatement =
+    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = ?) AND (State = ?)");
+
+// Which member of a place a column fills.
+using TPlaceColumn = std::pair<const char *, QString TPlace::*>;
+
+std::optional<TPlace> ReadPlace(TSqliteConnection *connection, const QString &statement, const QStringList &values,
+                                std::initializer_list<TPlaceColumn> columns)
+{
+    TSqliteQuery query;
+    query.SetConnection(connection);
+    query.SQL().SetText(statement);
+    query.Parameters() = values;
+    query.Open();
+    TPlace place;
+    for (const auto &[name, member] : columns)
+        place.*member = query.FieldByName(QLatin1String(name)).AsString();
+    if (!query.HasCurrentRecord())
+        return std::nullopt;
+    return place;
+}
+
+} // namespace
+
+std::optional<TPlace> TPlaceLookup::ByZipCode(const QString &zipCode) const
+{
+    return ReadPlace(m_connection, kZipStatement, {zipCode},
+                     {{"LATITUDE", &TPlace::latitude}, {"LONGITUDE", &TPlace::longitude}, {"COUNTY", &TPlace::county},
+                      {"CITY", &TPlace::city}, {"STATE", &TPlace::state}});
+}
+
+std::optional<TPlace> TPlaceLookup::ByCityState(const QString &city, const QString &state) const
+{
+    return ReadPlace(m_connection, kCityStateStatement, {city, state},
+                     {{"LATITUDE", &TPlace::latitude}, {"LONGITUDE", &TPlace::longitude}, {"COUNTY", &TPlace::county},
+                      {"ZIPCODE", &TPlace::zipCode}});
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class TSqliteConnection;
+
+// A place as the city database gives it: every value the text the store reads it as
+// (coordinates in the user's number format), empty where the row has none.
+struct TPlace
+{
+    QString latitude;
+    QString longitude;
+    QString county;
+    QString city;
+    QString state;
+    QString zipCode;
+};
+
+// The two place lookups: each runs its statement on a query of its own on the shared
+// connection and reads the first row the store returns. The texts typed are bound as
+// values. Nothing when no row matches; a failing statement raises.
+class TPlaceLookup
+{
+public:
+    explicit TPlaceLookup(TSqliteConnection *connection) : m_connection(connection) {}
+
+    // Latitude, longitude, county, city and state of a ZIP code.
+    std::optional<TPlace> ByZipCode(const QString &zipCode) const;
+    // Latitude, longitude, county and ZIP code of a city in a state.
+    std::optional<TPlace> ByCityState(const QString &city, const QString &state) const;
+
+private:
+    TSqliteConnection *m_connection;
+};

@@ -1,0 +1,44 @@
+# Fails when a folder includes a header of a folder it may not use:
+#   data/ none of ours; search/, grid/ and map/ data/; app/ any; tools/ data/ and search/.
+# cmake -DSOURCE_DIR=<tree> [-DPLANT=<folder>:<header>] -P CheckLayering.cmake
+# PLANT adds one include to a folder, to show that the check catches it.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_data "data")
+set(allowed_search "data;search")
+set(allowed_grid "data;grid")
+set(allowed_map "data;map")
+set(allowed_app "data;search;grid;map;app")
+set(allowed_tools "data;search;tools")
+set(ours "data;search;grid;map;app;tools")
+
+set(violations "")
+foreach(folder data search grid map app tools)
+    file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    set(includes "")
+    foreach(source IN LISTS sources)
+        file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS lines)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+            list(APPEND includes "${source}|${header}")
+        endforeach()
+    endforeach()
+    if(DEFINED PLANT AND PLANT MATCHES "^${folder}:(.*)$")
+        list(APPEND includes "${SOURCE_DIR}/${folder}/(planted)|${CMAKE_MATCH_1}")
+    endif()
+    foreach(entry IN LISTS includes)
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 source)
+        list(GET parts 1 header)
+        string(REGEX MATCH "^[^/]+" target "${header}")
+        if(header MATCHES "/" AND target IN_LIST ours AND NOT target IN_LIST allowed_${folder})
+            string(APPEND violations "  ${source} includes \"${header}\": ${folder}/ may not use ${target}/\n")
+        endif()
+    endforeach()
+endforeach()
+
+if(violations)
+    message(FATAL_ERROR "Includes across the layers:\n${violations}")
+endif()
+message(STATUS "Every folder includes only what its layer may use.")
