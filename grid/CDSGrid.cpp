@@ -5,6 +5,7 @@
 #include "data/ExceptionHandler.h"
 #include "data/FieldList.h"
 #include "grid/GridTitleHeader.h"
+#include "grid/SortToggle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -336,16 +337,9 @@ void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi,
     TClientDataSet *set = info.dataSet;
     if (!set)
         return;
-    QStringList sortFields = SplitFieldList(info.fields);
-    QStringList descFields = SplitFieldList(info.descFields);
     TIndexOptions options;
-    if (!multi) {
-        const auto notClicked = [&](const QString &name) { return IndexOfFieldName(clicked, name) < 0; };
-        sortFields.removeIf(notClicked);
-        descFields.removeIf(notClicked);
-    } else if (info.indexDef) {
+    if (multi && info.indexDef)
         options = info.indexDef->Options;
-    }
 
     const std::optional<TIndexDef> previous = info.indexDef;
     if (previous) {
@@ -354,23 +348,11 @@ void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi,
         set->IndexDefs().Update();
     }
     options |= ixCaseInsensitive;
-
-    for (auto it = clicked.crbegin(); it != clicked.crend(); ++it) {
-        const int inSort = IndexOfFieldName(sortFields, *it);
-        const int inDesc = IndexOfFieldName(descFields, *it);
-        if (inSort < 0) {
-            sortFields << *it;
-        } else if (inDesc < 0) {
-            descFields << *it;
-        } else {
-            descFields.removeAt(inDesc);
-            if (multi)
-                sortFields.removeAt(inSort);
-        }
-    }
+    const TSortFields sort =
+        ToggleSortLists(clicked, {SplitFieldList(info.fields), SplitFieldList(info.descFields)}, multi);
 
     try {
-        set->AddIndex(indexName, JoinFieldList(sortFields), options, JoinFieldList(descFields));
+        set->AddIndex(indexName, JoinFieldList(sort.fields), options, JoinFieldList(sort.descFields));
         set->IndexDefs().Update();
         RefreshSortMarks(indexName);
         set->SetIndexName(indexName);
