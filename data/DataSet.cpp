@@ -71,25 +71,7 @@ TField &TDataSet::FieldByName(const QString &name) const
 
 void TDataSet::AppendRecord(TRecordStore &store) const
 {
-    const int columns = FieldCount();
-    for (int column = 0; column < columns; ++column) {
-        switch (ValueKind(column)) {
-        case TValueKind::Null:
-            store.AppendNull(column);
-            break;
-        case TValueKind::Integer:
-            store.AppendInteger(column, IntegerValue(column));
-            break;
-        case TValueKind::Float:
-            store.AppendFloat(column, FloatValue(column));
-            break;
-        case TValueKind::Text:
-            store.AppendText(column, Utf8Value(column));
-            break;
-        case TValueKind::Blob:
-            store.AppendBlob(column, Utf8Value(column));
-            break;
-        }
-    }
+    for (int column = 0; column < FieldCount(); ++column)
+        store.AppendValue(column, {ValueKind(column), IntegerValue(column), FloatValue(column), Utf8Value(column)});
     store.EndRow();
 }

@@ -1,7 +1,6 @@
 #include "data/RecordBuffer.h"
 
 #include "data/NumberFormat.h"
-#include "data/RecordStore.h"
 
 #include <cmath>
 
@@ -16,73 +15,31 @@ void TRecordBuffer::Load(const TRecordStore &store, int row)
 {
     Clear(store);
     for (int column = 0; column < store.ColumnCount(); ++column) {
+        const TValue value = store.Value(row, column);
         Cell &cell = m_cells[size_t(column)];
-        cell.kind = store.Kind(row, column);
-        switch (cell.kind) {
-        case TValueKind::Null:
-            break;
-        case TValueKind::Integer:
-            cell.integer = store.Integer(row, column);
-            break;
-        case TValueKind::Float:
-            cell.number = store.Float(row, column);
-            break;
-        case TValueKind::Text:
-        case TValueKind::Blob: {
-            const std::string_view text = store.Utf8(row, column);
-            cell.utf8 = QByteArray(text.data(), qsizetype(text.size()));
-            break;
-        }
-        }
+        cell.kind = value.kind;
+        cell.integer = value.integer;
+        cell.number = value.number;
+        cell.utf8 = QByteArray(value.bytes.data(), qsizetype(value.bytes.size()));
     }
+}
+
+TValue TRecordBuffer::ValueOf(int field) const
+{
+    const Cell &cell = m_cells[size_t(field)];
+    return {cell.kind, cell.integer, cell.number, Utf8(field)};
 }
 
 void TRecordBuffer::WriteTo(TRecordStore &store, int row) const
 {
-    for (int column = 0; column < int(m_cells.size()); ++column) {
-        const Cell &cell = m_cells[size_t(column)];
-        switch (cell.kind) {
-        case TValueKind::Null:
-            store.SetNull(row, column);
-            break;
-        case TValueKind::Integer:
-            store.SetInteger(row, column, cell.integer);
-            break;
-        case TValueKind::Float:
-            store.SetFloat(row, column, cell.number);
-            break;
-        case TValueKind::Text:
-            store.SetText(row, column, Utf8(column));
-            break;
-        case TValueKind::Blob:
-            store.SetBlob(row, column, Utf8(column));
-            break;
-        }
-    }
+    for (int column = 0; column < int(m_cells.size()); ++column)
+        store.SetValue(row, column, ValueOf(column));
 }
 
 void TRecordBuffer::AppendTo(TRecordStore &store) const
 {
-    for (int column = 0; column < int(m_cells.size()); ++column) {
-        const Cell &cell = m_cells[size_t(column)];
-        switch (cell.kind) {
-        case TValueKind::Null:
-            store.AppendNull(column);
-            break;
-        case TValueKind::Integer:
-            store.AppendInteger(column, cell.integer);
-            break;
-        case TValueKind::Float:
-            store.AppendFloat(column, cell.number);
-            break;
-        case TValueKind::Text:
-            store.AppendText(column, Utf8(column));
-            break;
-        case TValueKind::Blob:
-            store.AppendBlob(column, Utf8(column));
-            break;
-        }
-    }
+    for (int column = 0; column < int(m_cells.size()); ++column)
+        store.AppendValue(column, ValueOf(column));
     store.EndRow();
 }
 

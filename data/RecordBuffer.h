@@ -1,14 +1,13 @@
 #pragma once
 
 #include "data/Field.h"
+#include "data/RecordStore.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <string_view>
 #include <vector>
-
-class TRecordStore;
 
 // The values of the one record being edited or inserted, typed as the store's columns,
 // until they are posted into the store or dropped.
@@ -39,6 +38,7 @@ private:
         qint64 integer = 0;
         QByteArray utf8;
     };
+    TValue ValueOf(int field) const;
 
     std::vector<Cell> m_cells;
 };

@@ -92,6 +92,53 @@ void TRecordStore::AppendBlob(int column, std::string_view bytes)
     Append(column, TValueKind::Blob, Intern(bytes));
 }
 
+void TRecordStore::AppendValue(int column, const TValue &value)
+{
+    switch (value.kind) {
+    case TValueKind::Null:
+        AppendNull(column);
+        break;
+    case TValueKind::Integer:
+        AppendInteger(column, value.integer);
+        break;
+    case TValueKind::Float:
+        AppendFloat(column, value.number);
+        break;
+    case TValueKind::Text:
+        AppendText(column, value.bytes);
+        break;
+    case TValueKind::Blob:
+        AppendBlob(column, value.bytes);
+        break;
+    }
+}
+
+void TRecordStore::SetValue(int row, int column, const TValue &value)
+{
+    switch (value.kind) {
+    case TValueKind::Null:
+        SetNull(row, column);
+        break;
+    case TValueKind::Integer:
+        SetInteger(row, column, value.integer);
+        break;
+    case TValueKind::Float:
+        SetFloat(row, column, value.number);
+        break;
+    case TValueKind::Text:
+        SetText(row, column, value.bytes);
+        break;
+    case TValueKind::Blob:
+        SetBlob(row, column, value.bytes);
+        break;
+    }
+}
+
+TValue TRecordStore::Value(int row, int column) const
+{
+    return {Kind(row, column), Integer(row, column), Float(row, column), Utf8(row, column)};
+}
+
 void TRecordStore::RemoveLastRow()
 {
     if (m_rows == 0)
@@ -107,9 +154,9 @@ double TRecordStore::Float(int row, int column) const
 {
     switch (Kind(row, column)) {
     case TValueKind::Float:
-        return std::bit_cast<double>(Value(row, column));
+        return std::bit_cast<double>(Raw(row, column));
     case TValueKind::Integer:
-        return double(qint64(Value(row, column)));
+        return double(qint64(Raw(row, column)));
     default:
         return 0;
     }
@@ -119,10 +166,10 @@ qint64 TRecordStore::Integer(int row, int column) const
 {
     switch (Kind(row, column)) {
     case TValueKind::Integer:
-        return qint64(Value(row, column));
+        return qint64(Raw(row, column));
     case TValueKind::Float: {
         // Cut towards zero as SQLite does, held inside the integer range.
-        const double value = std::bit_cast<double>(Value(row, column));
+        const double value = std::bit_cast<double>(Raw(row, column));
         if (!(value == value))
             return 0;
         if (value <= double(std::numeric_limits<qint64>::min()))
@@ -141,7 +188,7 @@ std::string_view TRecordStore::Utf8(int row, int column) const
     const TValueKind kind = Kind(row, column);
     if (kind != TValueKind::Text && kind != TValueKind::Blob)
         return std::string_view();
-    const std::uint64_t position = Value(row, column);
+    const std::uint64_t position = Raw(row, column);
     const char *place = m_chunks[size_t(position >> 32)].bytes.get() + (position & 0xFFFFFFFFu);
     std::uint32_t length = 0;
     std::memcpy(&length, place, kLengthSize);

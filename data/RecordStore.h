@@ -10,6 +10,16 @@
 #include <string_view>
 #include <vector>
 
+// One value: its kind and the part of it that the kind uses.
+struct TValue
+{
+    TValueKind kind = TValueKind::Null;
+    qint64 integer = 0;
+    double number = 0;
+    // The bytes of a text or blob.
+    std::string_view bytes;
+};
+
 // Rows held column by column: per value its kind (SQLite's storage class) and eight bytes
 // (the integer, the double, or where its text starts in a pool of chunks). A value keeps
 // the kind it was stored with whatever its column's declared type, as SQLite keeps it.
@@ -34,6 +44,7 @@ public:
     void AppendInteger(int column, qint64 value);
     void AppendText(int column, std::string_view utf8);
     void AppendBlob(int column, std::string_view bytes);
+    void AppendValue(int column, const TValue &value);
     void EndRow() { ++m_rows; }
     // Takes the last row back (its text stays in the pool until the rows are cleared).
     void RemoveLastRow();
@@ -49,12 +60,14 @@ public:
     QString Text(int row, int column) const;
     // The value as the user sees it: as stored, numbers in the user's general format, NULL empty.
     QString DisplayText(int row, int column) const;
+    TValue Value(int row, int column) const;
 
     void SetNull(int row, int column);
     void SetFloat(int row, int column, double value);
     void SetInteger(int row, int column, qint64 value);
     void SetText(int row, int column, std::string_view utf8);
     void SetBlob(int row, int column, std::string_view bytes);
+    void SetValue(int row, int column, const TValue &value);
 
     // Bytes held for the rows, for measuring.
     size_t MemoryBytes() const;
@@ -79,7 +92,7 @@ private:
     std::uint64_t Intern(std::string_view utf8);
     void Append(int column, TValueKind kind, std::uint64_t value);
     void Set(int row, int column, TValueKind kind, std::uint64_t value);
-    std::uint64_t Value(int row, int column) const { return m_columns[size_t(column)].values[size_t(row)]; }
+    std::uint64_t Raw(int row, int column) const { return m_columns[size_t(column)].values[size_t(row)]; }
 
     std::vector<Column> m_columns;
     std::vector<Chunk> m_chunks;
