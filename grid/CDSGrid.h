@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/IndexDefs.h"
+#include "grid/Color.h"
 #include "grid/Column.h"
 #include "grid/GridIndicator.h"
 
@@ -39,12 +40,6 @@ enum TShiftStateFlag : unsigned { ssShift = 0x01, ssAlt = 0x02, ssCtrl = 0x04, s
                                   ssMiddle = 0x20, ssDouble = 0x40 };
 Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
-
-// A colour as the layout and marker settings store it: 0x00BBGGRR, or 0xFF000000 plus a
-// system colour number.
-using TColor = qint32;
-constexpr TColor clBtnShadow = qint32(0xFF000010);
-constexpr TColor clWhite = 0x00FFFFFF;
 
 // The data grid over a data source, with sorting by column title: a click on a title
 // sorts the in-memory result set by an index "SortGrid" built from the clicked column
