@@ -7,10 +7,12 @@
 #include "grid/GridTitleHeader.h"
 #include "grid/SortToggle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -44,7 +46,8 @@ TShiftState ShiftOf(const QMouseEvent *event)
 } // namespace
 
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
-    : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this))
+    : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this)),
+      m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
 {
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
@@ -69,6 +72,9 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     for (QWidget *scrolling : {static_cast<QWidget *>(verticalScrollBar()), static_cast<QWidget *>(horizontalScrollBar()),
                                horizontalHeader()->viewport(), verticalHeader()->viewport()})
         scrolling->installEventFilter(this);
+    // The corner is the indicator column's title cell: it is painted through DrawCell as well.
+    if (m_cornerCell)
+        m_cornerCell->installEventFilter(this);
 }
 
 TClientDataSetGrid::~TClientDataSetGrid() = default;
@@ -177,6 +183,100 @@ int TClientDataSetGrid::GetSortMark(int index) const
 void TClientDataSetGrid::SetSortMark(int index, int value)
 {
     FSortMarks[index] = value;
+}
+
+int TClientDataSetGrid::GridColumnOfSection(int section) const
+{
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (SectionOfColumn(i) == section)
+            return i + TitleColOffset();
+    }
+    return -1;
+}
+
+QFont TClientDataSetGrid::SortNumberFont(const QFont &titleFont)
+{
+    // The classic face, the raster "Small Fonts" at 5 points, is not here (Wine's copy starts at
+    // 7 points). Liberation Sans at 5 points has the same 5-pixel digits; unsmoothed, as a raster
+    // face is drawn. Style and weight stay those of the title.
+    QFont font(titleFont);
+    font.setFamily(QStringLiteral("Liberation Sans"));
+    font.setPointSize(5);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+void TClientDataSetGrid::DrawCell(QPainter *canvas, int ACol, int, const QRect &ARect, TGridDrawState AState)
+{
+    if (!m_titleSort || !AState.testFlag(gdFixed) || FSortMarks.isEmpty())
+        return;
+    const int mark = GetSortMark(ACol);
+    const int index = ACol - TitleColOffset();
+    if (mark == 0 || index < 0)
+        return;
+
+    const QHeaderView *header = horizontalHeader();
+    const QFont titleFont = header->font();
+    const int section = SectionOfColumn(index);
+    const QString caption =
+        model() && section >= 0 ? model()->headerData(section, Qt::Horizontal).toString() : QString();
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 16;
+    if (ARect.width() < needed)
+        QueueWidening(index, needed);
+
+    // The classic canvas's edges: Right and Bottom lie just outside the cell.
+    const int right = ARect.x() + ARect.width();
+    const int top = ARect.y();
+    const int bottom = ARect.y() + ARect.height();
+    const bool ascending = mark > 0;
+
+    const QPen callerPen = canvas->pen();
+    canvas->save();
+    canvas->setRenderHint(QPainter::Antialiasing, false);
+
+    // The position in the sort, on a box of the title's background as the classic canvas fills
+    // it behind text; the point given is the box's top-left corner, not the baseline.
+    const QFont numberFont = SortNumberFont(titleFont);
+    const QFontMetrics numberMetrics(numberFont);
+    const QString number = QString::number(qAbs(qint64(mark)));
+    const QPoint numberAt(right - 12, ascending ? top + 6 : top + 4);
+    canvas->fillRect(QRect(numberAt, QSize(numberMetrics.horizontalAdvance(number), numberMetrics.height())),
+                     header->palette().color(QPalette::Button));
+    canvas->setFont(numberFont);
+    canvas->setPen(header->palette().color(QPalette::ButtonText));
+    canvas->drawText(numberAt + QPoint(0, numberMetrics.ascent()), number);
+
+    // The triangle over it, with the caller's pen in the marker colours: the edge from P1 to
+    // the tip shaded, the other two highlighted.
+    const QPoint p1(right - 16, ascending ? bottom - 4 : top + 4);
+    const QPoint p2(right - 10, ascending ? top + 4 : bottom - 4);
+    const QPoint p3(right - 4, p1.y());
+    QPen pen = callerPen;
+    pen.setColor(ColorToQColor(m_arrowShade, palette()));
+    canvas->setPen(pen);
+    canvas->drawLine(p1, p2);
+    pen.setColor(ColorToQColor(m_arrowHighlight, palette()));
+    canvas->setPen(pen);
+    canvas->drawLine(p2, p3);
+    // Qt draws a line's last pixel where the classic canvas leaves it out: the closing base
+    // stops one pixel short, so P1 keeps the shade. The tip is redrawn by the highlighted edge.
+    canvas->drawLine(p3, p1 + QPoint(1, 0));
+    canvas->restore();
+}
+
+void TClientDataSetGrid::QueueWidening(int index, int width)
+{
+    // Painting must not change the header's geometry: widen once this paint is over, and the
+    // header paints the wider section again. Columns may be made anew in between.
+    QMetaObject::invokeMethod(
+        this,
+        [this, fieldName = Column(index)->FieldName(), width] {
+            for (int i = 0; i < ColumnCount(); ++i) {
+                if (Column(i)->FieldName() == fieldName && ColumnWidth(i) < width)
+                    SetColumnWidth(i, width);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TClientDataSetGrid::ClearSortMarks()
@@ -382,6 +482,13 @@ void TClientDataSetGrid::wheelEvent(QWheelEvent *event)
 
 bool TClientDataSetGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_cornerCell && event->type() == QEvent::Paint && TitleColOffset() > 0) {
+        // The corner's own look first, then ours on top.
+        static_cast<QObject *>(m_cornerCell)->event(event);
+        QPainter canvas(m_cornerCell);
+        DrawCell(&canvas, 0, 0, m_cornerCell->rect(), gdFixed);
+        return true;
+    }
     if (event->type() == QEvent::Wheel) {
         event->accept();
         return true;

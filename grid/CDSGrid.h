@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/IndexDefs.h"
+#include "grid/Color.h"
 #include "grid/Column.h"
 #include "grid/GridIndicator.h"
 
 #include <QFlags>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QTableView>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
 class TClientDataSet;
 class TDataSource;
 class TGridTitleHeader;
@@ -40,16 +43,15 @@ enum TShiftStateFlag : unsigned { ssShift = 0x01, ssAlt = 0x02, ssCtrl = 0x04, s
 Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 
-// A colour as the layout and marker settings store it: 0x00BBGGRR, or 0xFF000000 plus a
-// system colour number.
-using TColor = qint32;
-constexpr TColor clBtnShadow = qint32(0xFF000010);
-constexpr TColor clWhite = 0x00FFFFFF;
+enum TGridDrawStateFlag : unsigned { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
+Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 
 // The data grid over a data source, with sorting by column title: a click on a title
 // sorts the in-memory result set by an index "SortGrid" built from the clicked column
 // (Shift-click for several columns), and the grid keeps each column's place in the sort.
-// The mouse wheel does nothing here.
+// The sorted columns carry a marker at the right end of their titles. The mouse wheel does
+// nothing here.
 class TClientDataSetGrid : public QTableView
 {
     Q_OBJECT
@@ -110,6 +112,14 @@ public:
     void RefreshSortMarks(const QString &indexName);
     void ClearSortMarks();
 
+    // Draws over a cell that has had its usual look: the sort marker of a title cell. The title
+    // row's painting calls it for every title cell, the indicator column's included.
+    virtual void DrawCell(QPainter *canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState);
+    // The grid column whose title is the header section, or -1.
+    int GridColumnOfSection(int section) const;
+    // The face of the sort position in a title drawn with titleFont.
+    static QFont SortNumberFont(const QFont &titleFont);
+
     // What the indicator column shows at a row.
     TGridIndicator::TMark IndicatorMark(int row) const;
 
@@ -139,10 +149,12 @@ private:
     void OnTitlePressed(QMouseEvent *event, bool startsResize);
     void OnTitleReleased(QMouseEvent *event);
     int SectionOfColumn(int index) const;
+    void QueueWidening(int index, int width);
 
     QPointer<TDataSource> m_dataSource;
     TGridTitleHeader *m_titleHeader;
     TGridIndicator *m_indicator;
+    QWidget *m_cornerCell;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
     std::vector<std::unique_ptr<TColumn>> m_columns;

@@ -1,6 +1,9 @@
 #include "grid/GridTitleHeader.h"
 
+#include "grid/CDSGrid.h"
+
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
 
 TGridTitleHeader::TGridTitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
@@ -11,6 +14,8 @@ TGridTitleHeader::TGridTitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal
     setFirstSectionMovable(true);
     setHighlightSections(false);
     setSectionResizeMode(QHeaderView::Interactive);
+    // The grid draws its own sort markers.
+    setSortIndicatorShown(false);
 }
 
 bool TGridTitleHeader::IsOnSectionBorder(int x) const
@@ -43,4 +48,16 @@ void TGridTitleHeader::mouseReleaseEvent(QMouseEvent *event)
     // The header finishes a move first, so the section under the release is the one now there.
     QHeaderView::mouseReleaseEvent(event);
     emit TitleReleased(event);
+}
+
+void TGridTitleHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    // The base leaves the painter in a state of its own; keep it apart from the grid's drawing.
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    auto *grid = qobject_cast<TClientDataSetGrid *>(parentWidget());
+    const int column = grid ? grid->GridColumnOfSection(logicalIndex) : -1;
+    if (column >= 0)
+        grid->DrawCell(painter, column, 0, rect, gdFixed);
 }

@@ -9,9 +9,11 @@
 #include "grid/CDSGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -52,6 +54,118 @@ QString marksText(const TClientDataSetGrid &grid)
     for (int mark : grid.FSortMarks)
         marks << QString::number(mark);
     return marks.join(QLatin1Char(','));
+}
+
+// Colours the marker tests tell apart: the title as the header drew it, the title's background
+// and text, the two marker colours, and the pen the painter came with.
+const QColor kTitleLook(40, 120, 40);
+const QColor kTitleBack(200, 190, 150);
+const QColor kTitleText(10, 10, 90);
+const QColor kShade(120, 40, 40);
+const QColor kHighlight(255, 255, 255);
+const QColor kCallerPen(200, 0, 200);
+
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// The grid, noting every cell handed to DrawCell.
+class TRecordingGrid : public TClientDataSetGrid
+{
+public:
+    void DrawCell(QPainter *canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override
+    {
+        drawing = true;
+        TClientDataSetGrid::DrawCell(canvas, ACol, ARow, ARect, AState);
+        drawing = false;
+        drawn << QStringLiteral("%1,%2 %3 %4").arg(ACol).arg(ARow).arg(rectText(ARect)).arg(int(AState));
+    }
+
+    QStringList drawn;
+    bool drawing = false;
+};
+
+struct TDrawnCell
+{
+    QImage image;
+    QPen pen;
+    QFont font;
+};
+
+// What a marker looks like that is not as expected, one fault a line; empty when it is right.
+// arrow holds P1, the tip and P3.
+QString markerFaults(const QImage &image, const QImage &blank, const QList<QPoint> &arrow, const QString &number,
+                     const QRect &numberBox, const QFont &numberFont)
+{
+    QStringList faults;
+    const auto colourName = [&](const QPoint &at) { return image.pixelColor(at).name(); };
+    const auto expect = [&](const QPoint &at, const QColor &colour, const char *what) {
+        if (image.pixelColor(at) != colour)
+            faults << QStringLiteral("%1 at %2,%3 is %4")
+                          .arg(QLatin1String(what))
+                          .arg(at.x())
+                          .arg(at.y())
+                          .arg(colourName(at));
+    };
+    const auto isMarker = [&](const QPoint &at) {
+        return image.pixelColor(at) == kShade || image.pixelColor(at) == kHighlight;
+    };
+
+    const QPoint p1 = arrow.at(0), tip = arrow.at(1), p3 = arrow.at(2);
+    expect(p1, kShade, "P1");
+    expect(tip, kHighlight, "tip");
+    expect(p3, kHighlight, "P3");
+    for (int x = p1.x() + 1; x < p3.x(); ++x)
+        expect(QPoint(x, p1.y()), kHighlight, "base");
+    // Every row between base and tip crosses the shaded and the highlighted edge.
+    const int step = tip.y() < p1.y() ? -1 : 1;
+    for (int y = p1.y() + step; y != tip.y(); y += step) {
+        const double along = double(y - p1.y()) / (tip.y() - p1.y());
+        const struct { double x; QColor colour; const char *what; } edges[] = {
+            {p1.x() + along * (tip.x() - p1.x()), kShade, "shaded edge"},
+            {p3.x() + along * (tip.x() - p3.x()), kHighlight, "highlighted edge"}};
+        for (const auto &edge : edges) {
+            bool found = false;
+            for (int x = qRound(edge.x) - 1; x <= qRound(edge.x) + 1; ++x)
+                found = found || image.pixelColor(x, y) == edge.colour;
+            if (!found)
+                faults << QStringLiteral("%1 missing near %2,%3").arg(QLatin1String(edge.what)).arg(edge.x).arg(y);
+        }
+    }
+    for (const QPoint &beyond : {p1 - QPoint(1, 0), p3 + QPoint(1, 0), tip + QPoint(0, step)}) {
+        if (isMarker(beyond))
+            faults << QStringLiteral("marker beyond its ends at %1,%2").arg(beyond.x()).arg(beyond.y());
+    }
+
+    // The digits on their box, and nothing else drawn outside the triangle's bounds.
+    const QRect triangle = QRect(p1, p3).united(QRect(tip, tip));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QPoint at(x, y);
+            const QColor colour = image.pixelColor(at);
+            const bool ofNumber = colour == kTitleBack || colour == kTitleText;
+            if (numberBox.contains(at) && !ofNumber && !isMarker(at))
+                faults << QStringLiteral("number box at %1,%2 is %3").arg(x).arg(y).arg(colourName(at));
+            else if (!numberBox.contains(at) && ofNumber)
+                faults << QStringLiteral("number outside its box at %1,%2").arg(x).arg(y);
+            else if (!numberBox.contains(at) && !triangle.contains(at) && colour != blank.pixelColor(at))
+                faults << QStringLiteral("drawn outside the marker at %1,%2").arg(x).arg(y);
+        }
+    }
+    const QFontMetrics metrics(numberFont);
+    for (int digit = 0; digit < number.size(); ++digit) {
+        const int from = numberBox.left() + metrics.horizontalAdvance(number.left(digit));
+        const int to = numberBox.left() + metrics.horizontalAdvance(number.left(digit + 1));
+        int inked = 0;
+        for (int x = from; x < to; ++x) {
+            for (int y = numberBox.top(); y <= numberBox.bottom(); ++y)
+                inked += image.pixelColor(x, y) == kTitleText;
+        }
+        if (inked == 0)
+            faults << QStringLiteral("digit %1 of %2 missing").arg(digit + 1).arg(number);
+    }
+    return faults.mid(0, 12).join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -95,17 +209,25 @@ private slots:
     void unchangedNewRowIsRemovedOnce_data();
     void unchangedNewRowIsRemovedOnce();
     void sortingWorksAfterASearchWithoutTheSortedField();
+    void everyTitleCellGoesThroughDrawCell();
+    void titleCellMarkers_data();
+    void titleCellMarkers();
+    void headerShowsTheSortMarkers();
+    void narrowMarkedTitleIsWidenedAfterPainting();
 
 private:
     void fill(const QString &sql = kStatement);
     void clickTitle(const QString &field, Qt::KeyboardModifiers press = {}, Qt::KeyboardModifiers release = {});
     QString cities(int count = 6) const;
+    void useMarkerColours();
+    TDrawnCell drawTitleCell(int column, const QRect &cell, TGridDrawState state, bool marked);
+    QRect sectionRect(const QString &field) const;
 
     std::unique_ptr<CityFixture> m_fixture;
     std::unique_ptr<ResultChain> m_chain;
     TClientDataSet *m_set = nullptr;
     TDataSource *m_source = nullptr;
-    std::unique_ptr<TClientDataSetGrid> m_grid;
+    std::unique_ptr<TRecordingGrid> m_grid;
     QStringList m_errors;
     QList<TColumn *> m_titleClicks;
 };
@@ -121,7 +243,7 @@ void TestCDSGrid::init()
     m_set = m_chain->set;
     m_source = m_chain->source;
 
-    m_grid = std::make_unique<TClientDataSetGrid>();
+    m_grid = std::make_unique<TRecordingGrid>();
     m_grid->SetDataSource(m_source);
     m_grid->resize(900, 300);
     m_grid->show();
@@ -671,6 +793,215 @@ void TestCDSGrid::sortingWorksAfterASearchWithoutTheSortedField()
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(m_set->DisplayText(0, 2), QStringLiteral("San Saba"));
     QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,-1,0,0,0"));
+}
+
+void TestCDSGrid::useMarkerColours()
+{
+    QPalette look = m_grid->palette();
+    look.setColor(QPalette::Dark, kShade);
+    m_grid->setPalette(look);
+    QHeaderView *header = m_grid->horizontalHeader();
+    QPalette title = header->palette();
+    title.setColor(QPalette::Button, kTitleBack);
+    title.setColor(QPalette::ButtonText, kTitleText);
+    header->setPalette(title);
+}
+
+TDrawnCell TestCDSGrid::drawTitleCell(int column, const QRect &cell, TGridDrawState state, bool marked)
+{
+    TDrawnCell drawn{QImage(cell.right() + 61, cell.bottom() + 5, QImage::Format_RGB32), {}, {}};
+    drawn.image.fill(kTitleLook);
+    QPainter painter(&drawn.image);
+    painter.setPen(QPen(kCallerPen, 1));
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    if (marked)
+        m_grid->DrawCell(&painter, column, 0, cell, state);
+    drawn.pen = painter.pen();
+    drawn.font = painter.font();
+    // The next cell, drawn with whatever the painter holds now.
+    const QRect next(cell.right() + 1, cell.top(), 60, cell.height());
+    painter.drawText(next, Qt::AlignCenter, QStringLiteral("Next"));
+    painter.drawLine(next.topLeft(), next.bottomRight());
+    return drawn;
+}
+
+QRect TestCDSGrid::sectionRect(const QString &field) const
+{
+    const QHeaderView *header = m_grid->horizontalHeader();
+    const int section = m_set->FieldByName(field).FieldNo();
+    return QRect(header->sectionViewportPosition(section), 0, header->sectionSize(section),
+                 header->viewport()->height());
+}
+
+void TestCDSGrid::everyTitleCellGoesThroughDrawCell()
+{
+    auto *corner = m_grid->findChild<QAbstractButton *>();
+    QVERIFY(corner);
+    m_grid->drawn.clear();
+    m_grid->grab();
+    QStringList expected{QStringLiteral("0,0 %1 %2").arg(rectText(corner->rect())).arg(int(gdFixed))};
+    for (int i = 0; i < m_grid->ColumnCount(); ++i) {
+        expected << QStringLiteral("%1,0 %2 %3")
+                        .arg(i + 1)
+                        .arg(rectText(sectionRect(m_grid->Column(i)->FieldName())))
+                        .arg(int(gdFixed));
+    }
+    m_grid->drawn.removeDuplicates();
+    m_grid->drawn.sort();
+    expected.sort();
+    QCOMPARE(m_grid->drawn, expected);
+}
+
+void TestCDSGrid::titleCellMarkers_data()
+{
+    QTest::addColumn<QList<int>>("marks");
+    QTest::addColumn<bool>("titleSort");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("plusCaption"); // the width is counted from the caption's width
+    QTest::addColumn<QList<QPoint>>("arrow"); // P1, tip, P3; empty for no marker
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QPoint>("numberAt");
+    QTest::addColumn<bool>("widened");
+
+    // Cells end at Right 200 with Top 0; grid column 3 is COUNTY.
+    const QList<int> county{0, 0, 0, 1, 0, 0, 0};
+    const QList<QPoint> up{{184, 14}, {190, 4}, {196, 14}};
+    const QList<QPoint> down{{184, 4}, {190, 14}, {196, 4}};
+    const QList<QPoint> none;
+    QTest::newRow("ascending") << county << true << 3 << true << 18 << 100 << false << up << "1" << QPoint(188, 6)
+                               << false;
+    QTest::newRow("descending") << QList<int>{0, 0, 0, -1, 0, 0, 0} << true << 3 << true << 18 << 100 << false << down
+                                << "1" << QPoint(188, 4) << false;
+    QTest::newRow("second field descending") << QList<int>{0, 1, 0, -2, 0, 0, 0} << true << 3 << true << 18 << 100
+                                             << false << down << "2" << QPoint(188, 4) << false;
+    QTest::newRow("position 12") << QList<int>{0, 0, 0, 12, 0, 0, 0} << true << 3 << true << 18 << 100 << false << up
+                                 << "12" << QPoint(188, 6) << false;
+    QTest::newRow("position 10 descending") << QList<int>{0, 0, 0, -10, 0, 0, 0} << true << 3 << true << 18 << 100
+                                            << false << down << "10" << QPoint(188, 4) << false;
+    const QList<QPoint> tallUp{{184, 26}, {190, 4}, {196, 26}};
+    QTest::newRow("taller title row") << county << true << 3 << true << 30 << 100 << false << tallUp << "1"
+                                      << QPoint(188, 6) << false;
+    QTest::newRow("caption + 15 is widened") << county << true << 3 << true << 18 << 15 << true << up << "1"
+                                             << QPoint(188, 6) << true;
+    QTest::newRow("caption + 16 stays") << county << true << 3 << true << 18 << 16 << true << up << "1"
+                                        << QPoint(188, 6) << false;
+    QTest::newRow("caption + 17 stays") << county << true << 3 << true << 18 << 17 << true << up << "1"
+                                        << QPoint(188, 6) << false;
+    QTest::newRow("no sort yet") << QList<int>{} << true << 3 << true << 18 << 1 << true << none << "" << QPoint()
+                                 << false;
+    QTest::newRow("title sort off") << county << false << 3 << true << 18 << 1 << true << none << "" << QPoint()
+                                    << false;
+    QTest::newRow("indicator column") << QList<int>{3, 0, 0, 0, 0, 0, 0} << true << 0 << true << 18 << 100 << false
+                                      << none << "" << QPoint() << false;
+    QTest::newRow("unmarked column") << QList<int>{0, 1, 0, 0, 0, 0, 0} << true << 3 << true << 18 << 1 << true << none
+                                     << "" << QPoint() << false;
+    QTest::newRow("beyond the end of the marks") << QList<int>{0, 0, 0, 1} << true << 5 << true << 18 << 1 << true
+                                                 << none << "" << QPoint() << false;
+    QTest::newRow("data cell") << county << true << 3 << false << 18 << 1 << true << none << "" << QPoint() << false;
+}
+
+void TestCDSGrid::titleCellMarkers()
+{
+    QFETCH(QList<int>, marks);
+    QFETCH(bool, titleSort);
+    QFETCH(int, column);
+    QFETCH(bool, fixed);
+    QFETCH(int, height);
+    QFETCH(int, width);
+    QFETCH(bool, plusCaption);
+    QFETCH(QList<QPoint>, arrow);
+    QFETCH(QString, number);
+    QFETCH(QPoint, numberAt);
+    QFETCH(bool, widened);
+
+    useMarkerColours();
+    m_grid->SetTitleSort(titleSort);
+    m_grid->FSortMarks = marks;
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int index = column - m_grid->TitleColOffset();
+    const int section = index >= 0 ? m_set->FieldByName(m_grid->Column(index)->FieldName()).FieldNo() : -1;
+    const int captionWidth =
+        section >= 0
+            ? QFontMetrics(header->font()).horizontalAdvance(m_source->headerData(section, Qt::Horizontal).toString())
+            : 0;
+    const int cellWidth = (plusCaption ? captionWidth : 0) + width;
+    if (index >= 0)
+        m_grid->SetColumnWidth(index, cellWidth);
+    const QRect cell(200 - cellWidth, 0, cellWidth, height);
+    const TGridDrawState state = fixed ? TGridDrawState(gdFixed) : TGridDrawState(gdSelected | gdFocused);
+
+    const TDrawnCell blank = drawTitleCell(column, cell, state, false);
+    const TDrawnCell drawn = drawTitleCell(column, cell, state, true);
+    QCOMPARE(drawn.pen, blank.pen);
+    QCOMPARE(drawn.font, blank.font);
+    if (index >= 0) {
+        // Painting never resizes a column; the widening follows it.
+        QCOMPARE(m_grid->ColumnWidth(index), cellWidth);
+        QCoreApplication::processEvents();
+        const int expectedWidth = widened ? captionWidth + 16 : cellWidth;
+        QCOMPARE(m_grid->ColumnWidth(index), expectedWidth);
+        QCOMPARE(header->sectionSize(section), expectedWidth);
+    }
+    if (arrow.isEmpty()) {
+        QCOMPARE(drawn.image, blank.image);
+        return;
+    }
+    const QFont numberFont = TClientDataSetGrid::SortNumberFont(header->font());
+    const QFontMetrics metrics(numberFont);
+    const QRect numberBox(numberAt, QSize(metrics.horizontalAdvance(number), metrics.height()));
+    QCOMPARE(markerFaults(drawn.image, blank.image, arrow, number, numberBox, numberFont), QString());
+}
+
+void TestCDSGrid::headerShowsTheSortMarkers()
+{
+    useMarkerColours();
+    QHeaderView *header = m_grid->horizontalHeader();
+    QVERIFY(!header->isSortIndicatorShown());
+    const QImage unsorted = header->viewport()->grab().toImage();
+    clickTitle(QStringLiteral("COUNTY"));
+    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
+    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0,-2,0,1,0,0,0"));
+    const QImage sorted = header->viewport()->grab().toImage();
+
+    const QRect county = sectionRect(QStringLiteral("COUNTY"));
+    const int countyRight = county.x() + county.width();
+    QCOMPARE(sorted.pixelColor(countyRight - 16, county.height() - 4), kShade);
+    QCOMPARE(sorted.pixelColor(countyRight - 10, 4), kHighlight);
+    QCOMPARE(sorted.pixelColor(countyRight - 4, county.height() - 4), kHighlight);
+    const QRect city = sectionRect(QStringLiteral("CITY"));
+    const int cityRight = city.x() + city.width();
+    QCOMPARE(sorted.pixelColor(cityRight - 16, 4), kShade);
+    QCOMPARE(sorted.pixelColor(cityRight - 10, city.height() - 4), kHighlight);
+    QCOMPARE(sorted.pixelColor(cityRight - 4, 4), kHighlight);
+    const QRect state = sectionRect(QStringLiteral("STATE"));
+    QCOMPARE(sorted.copy(state), unsorted.copy(state));
+
+    m_grid->SetTitleSort(false);
+    QCOMPARE(header->viewport()->grab().toImage(), unsorted);
+}
+
+void TestCDSGrid::narrowMarkedTitleIsWidenedAfterPainting()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int section = m_set->FieldByName(QStringLiteral("COUNTY")).FieldNo();
+    const int needed = QFontMetrics(header->font()).horizontalAdvance(QStringLiteral("COUNTY")) + 16;
+    bool resizedWhileDrawing = false;
+    const QObject watching;
+    connect(header, &QHeaderView::sectionResized, &watching, [&] { resizedWhileDrawing |= m_grid->drawing; });
+    m_grid->SetColumnWidth(2, needed - 10);
+    clickTitle(QStringLiteral("COUNTY"));
+    header->viewport()->grab();
+    QTRY_COMPARE(m_grid->ColumnWidth(2), needed);
+    QCOMPARE(header->sectionSize(section), needed);
+    QVERIFY(!resizedWhileDrawing);
+    // Wide enough now: painting again leaves it so.
+    header->viewport()->grab();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_grid->ColumnWidth(2), needed);
 }
 
 QTEST_MAIN(TestCDSGrid)
