@@ -215,9 +215,9 @@ void TfLokaraMain::CreateControls()
     CDSGridDataUSCities->setFocusPolicy(Qt::ClickFocus);
     CDSGridDataUSCities->setAccessibleName(QStringLiteral("Cities found"));
     CDSGridDataUSCities->SetDataSource(DataSourceUSCities);
-    CDSGridDataUSCities->ConfirmDelete = [](const QString &question) {
-        return MessageDlg(question, TMsgDlgType::mtConfirmation, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
+    connect(CDSGridDataUSCities, &TClientDataSetGrid::DeleteConfirmation, this, [](const QString &question, bool *confirmed) {
+        *confirmed = MessageDlg(question, TMsgDlgType::mtConfirmation, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    });
 
     setTabOrder(edtCity, cmbxSt8s);
     setTabOrder(cmbxSt8s, edtZipCode);

@@ -46,12 +46,11 @@ TShiftState ShiftOf(const QMouseEvent *event)
 } // namespace
 
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
-    : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this)),
+    : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this, this)),
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
 {
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
-    m_indicator->MarkOf = [this](int row) { return IndicatorMark(row); };
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
@@ -572,14 +571,18 @@ bool TClientDataSetGrid::HandleRecordKey(QKeyEvent *event)
         GoToEditedRecord(current.column());
         return true;
     }
-    case Qt::Key_Delete:
+    case Qt::Key_Delete: {
         if (modifiers != Qt::ControlModifier || set->RecordCount() == 0)
             return false;
-        if (!(m_options & dgConfirmDelete) || !ConfirmDelete || ConfirmDelete(QStringLiteral("Delete record?"))) {
+        bool confirmed = true;
+        if (m_options & dgConfirmDelete)
+            emit DeleteConfirmation(QStringLiteral("Delete record?"), &confirmed);
+        if (confirmed) {
             set->SetRecNo(row);
             set->Delete();
         }
         return true;
+    }
     case Qt::Key_Escape:
         if (set->EditPosition() < 0)
             return false;

@@ -84,8 +84,6 @@ public:
     void SetConfigFile(const QString &fileName) { m_configFile = fileName; }
 
     std::function<void(TColumn *column)> OnTitleClick;
-    // Asks the user before a row is deleted (Ctrl+Delete); true to delete.
-    std::function<bool(const QString &question)> ConfirmDelete;
 
     // The sort mark of every grid column: 0 unsorted, k the k-th sort field ascending, -k descending.
     QList<qint32> FSortMarks;
@@ -125,6 +123,11 @@ public:
 
     static QStringList SplitFieldList(const QString &fields);
     static QString JoinFieldList(const QStringList &names);
+
+signals:
+    // Before a row is deleted (Ctrl+Delete): whoever talks to the user asks the question
+    // and clears *confirmed to keep the row. Unanswered, the row is deleted.
+    void DeleteConfirmation(const QString &question, bool *confirmed);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

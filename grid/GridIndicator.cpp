@@ -1,9 +1,12 @@
 #include "grid/GridIndicator.h"
 
+#include "grid/CDSGrid.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
-TGridIndicator::TGridIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+TGridIndicator::TGridIndicator(const TClientDataSetGrid *grid, QWidget *parent)
+    : QHeaderView(Qt::Vertical, parent), m_grid(grid)
 {
     setSectionResizeMode(QHeaderView::Fixed);
     setHighlightSections(false);
@@ -16,7 +19,7 @@ void TGridIndicator::paintSection(QPainter *painter, const QRect &rect, int logi
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    const TMark mark = MarkOf ? MarkOf(logicalIndex) : TMark::None;
+    const TMark mark = m_grid->IndicatorMark(logicalIndex);
     if (mark == TMark::None)
         return;
     painter->save();

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 
-#include <functional>
+class TClientDataSetGrid;
 
 // The grid's indicator column: an arrow at the current row, an edit mark while that row
 // is being edited, a star on a row being inserted.
@@ -14,11 +14,12 @@ class TGridIndicator : public QHeaderView
 public:
     enum class TMark { None, Current, Editing, Inserting };
 
-    explicit TGridIndicator(QWidget *parent = nullptr);
-
-    // Tells the mark of a row; set by the grid.
-    std::function<TMark(int row)> MarkOf;
+    // The grid tells the mark of each row.
+    TGridIndicator(const TClientDataSetGrid *grid, QWidget *parent);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    const TClientDataSetGrid *m_grid;
 };

@@ -717,10 +717,10 @@ void TestCDSGrid::ctrlDeleteAsksFirst()
 {
     QFETCH(bool, answer);
     QStringList questions;
-    m_grid->ConfirmDelete = [&](const QString &question) {
+    connect(m_grid.get(), &TClientDataSetGrid::DeleteConfirmation, this, [&](const QString &question, bool *confirmed) {
         questions << question;
-        return answer;
-    };
+        *confirmed = answer;
+    });
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
@@ -746,7 +746,6 @@ void TestCDSGrid::unchangedNewRowIsRemovedOnce()
 {
     QFETCH(QString, how);
     QAbstractItemModelTester tester(m_source, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_grid->ConfirmDelete = [](const QString &) { return true; };
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();

@@ -80,6 +80,7 @@ private slots:
     void resetRestoresTheStartState();
     void linksOpenTheirAddresses();
     void controlsHaveAccessibleNames();
+    void gridAsksBeforeDeletingARow_data();
     void gridAsksBeforeDeletingARow();
 
 private:
@@ -487,13 +488,34 @@ void TestMainForm::controlsHaveAccessibleNames()
     QVERIFY(w.lblLatitude->accessibleName().isEmpty());
 }
 
+void TestMainForm::gridAsksBeforeDeletingARow_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK deletes the row") << int(QMessageBox::Ok);
+    QTest::newRow("Cancel keeps it") << int(QMessageBox::Cancel);
+}
+
 void TestMainForm::gridAsksBeforeDeletingARow()
 {
-    QVERIFY(m_window->CDSGridDataUSCities->ConfirmDelete);
-    QVERIFY(m_window->CDSGridDataUSCities->ConfirmDelete(QStringLiteral("Delete record?")));
+    QFETCH(int, answer);
+    SetMessagePresenter([this, answer](const TMessageBox &box) {
+        m_boxes << box;
+        return QMessageBox::StandardButton(answer);
+    });
+    TfLokaraMain &w = *m_window;
+    w.edtZipCode->setText(QStringLiteral("94110"));
+    QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+    QTest::mouseClick(w.radGroupMilesRadius->Button(4), Qt::LeftButton);
+    const int rows = w.CDSUSCities->RecordCount();
+    QVERIFY(rows > 0);
+    TClientDataSetGrid *grid = w.CDSGridDataUSCities;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(describe(m_boxes[0]), QStringLiteral("Confirm|%1|Delete record?").arg(int(QMessageBox::Question)));
     QCOMPARE(m_boxes[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(w.CDSUSCities->RecordCount(), answer == QMessageBox::Ok ? rows - 1 : rows);
 }
 
 int main(int argc, char *argv[])

@@ -116,6 +116,7 @@ private slots:
     void valuesShowAsStored_data();
     void valuesShowAsStored();
     void columnOfSeveralKindsSortsAsSqlite();
+    void longTextsAndManyRowsReadBack();
     void lockedDatabaseIsWaitedFor_data();
     void lockedDatabaseIsWaitedFor();
 };
@@ -581,4 +582,32 @@ void TestStore::lockedDatabaseIsWaitedFor()
     } else {
         QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
     }
+}
+
+void TestStore::longTextsAndManyRowsReadBack()
+{
+    // A crafted database: one city of 100,000 letters, long county names, more rows than
+    // one block of the result set holds.
+    std::vector<TCityRow> rows;
+    for (int i = 0; i < 5000; ++i) {
+        const QString zip = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString county = QString(i % 7 == 0 ? 70000 : i % 50, QLatin1Char('c'));
+        rows.push_back({i == 17 ? QString(100000, QLatin1Char('x')) : QStringLiteral("City"), QStringLiteral("CA"), county,
+                        zip, 37.0 + i / 10000.0, -122.0});
+    }
+    CityFixture fixture(rows);
+    ResultChain chain(fixture.path());
+    chain.fill(QStringLiteral("SELECT CITY, COUNTY, ZIPCODE FROM uscitiesdata ORDER BY ZIPCODE"));
+    QCOMPARE(chain.set->RecordCount(), 5000);
+    int wrong = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const TCityRow &row = rows[size_t(i)];
+        if (chain.set->DisplayText(i, 0) != row.city || chain.set->DisplayText(i, 1) != row.county ||
+            chain.set->DisplayText(i, 2) != row.zipCode)
+            ++wrong;
+    }
+    QCOMPARE(wrong, 0);
+    chain.set->AddIndex(QStringLiteral("ByCity"), QStringLiteral("CITY"), ixCaseInsensitive | ixDescending);
+    chain.set->SetIndexName(QStringLiteral("ByCity"));
+    QCOMPARE(chain.set->DisplayText(0, 2), QStringLiteral("00017"));
 }
