@@ -241,7 +241,8 @@ void TClientDataSetGrid::RefreshSortMarks(const QString &indexName)
     const QStringList names = SplitFieldList(info.fields);
     const QStringList descending = SplitFieldList(info.descFields);
     for (int p = 0; p < names.size(); ++p) {
-        const int column = ColumnIndexOfField(&info.dataSet->FieldByName(names.at(p)));
+        // A name the set lacks (a closed set has no fields) is not marked, like a field no column shows.
+        const int column = ColumnIndexOfField(info.dataSet->FindField(names.at(p)));
         if (column < 0)
             continue;
         SetSortMark(column + TitleColOffset(), IndexOfFieldName(descending, names.at(p)) >= 0 ? -(p + 1) : p + 1);

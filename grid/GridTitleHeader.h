@@ -3,7 +3,8 @@
 #include <QHeaderView>
 
 // The grid's title row. It reports presses (and whether one grabbed a column border to
-// resize) and releases; what a click means is up to the grid.
+// resize) and releases; what a click means is up to the grid. The second press of a quick
+// pair arrives as a double click and is reported as a press like any other.
 class TGridTitleHeader : public QHeaderView
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "data/DataSource.h"
 #include "data/Exception.h"
 #include "data/ExceptionHandler.h"
+#include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
 
 #include <QApplication>
@@ -91,10 +92,16 @@ private slots:
     void downFromTheLastRowAppends();
     void ctrlDeleteAsksFirst_data();
     void ctrlDeleteAsksFirst();
+    void doubleClickOnATitleCountsAsTwoClicks_data();
+    void doubleClickOnATitleCountsAsTwoClicks();
+    void titleSortOnAClosedSetRaisesNothing_data();
+    void titleSortOnAClosedSetRaisesNothing();
 
 private:
     void fill(const QString &sql = kStatement);
     void clickTitle(const QString &field, Qt::KeyboardModifiers press = {}, Qt::KeyboardModifiers release = {});
+    void sendTitleEvents(const QPoint &at, const QString &sequence, Qt::KeyboardModifiers modifiers);
+    QPoint titleCentre(const QString &field) const;
     QString cities(int count = 6) const;
 
     std::unique_ptr<CityFixture> m_fixture;
@@ -147,13 +154,34 @@ void TestCDSGrid::fill(const QString &sql)
     m_chain->fill(sql);
 }
 
-void TestCDSGrid::clickTitle(const QString &field, Qt::KeyboardModifiers press, Qt::KeyboardModifiers release)
+QPoint TestCDSGrid::titleCentre(const QString &field) const
 {
     QHeaderView *header = m_grid->horizontalHeader();
     const int section = m_set->FieldByName(field).FieldNo();
-    const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    return {header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2};
+}
+
+void TestCDSGrid::clickTitle(const QString &field, Qt::KeyboardModifiers press, Qt::KeyboardModifiers release)
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QPoint centre = titleCentre(field);
     QTest::mousePress(header->viewport(), Qt::LeftButton, press, centre);
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, release, centre);
+}
+
+// Mouse events on the title row as the platform delivers them: "p" press, "d" the second
+// press of a quick pair (a double click), "r" release.
+void TestCDSGrid::sendTitleEvents(const QPoint &at, const QString &sequence, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *viewport = m_grid->horizontalHeader()->viewport();
+    for (const QChar step : sequence) {
+        const QEvent::Type type = step == QLatin1Char('p')   ? QEvent::MouseButtonPress
+                                  : step == QLatin1Char('d') ? QEvent::MouseButtonDblClick
+                                                             : QEvent::MouseButtonRelease;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+        QApplication::sendEvent(viewport, &event);
+    }
 }
 
 QString TestCDSGrid::cities(int count) const
@@ -605,6 +633,90 @@ void TestCDSGrid::ctrlDeleteAsksFirst()
     QCOMPARE(m_set->RecordCount(), answer ? count - 1 : count);
     QCOMPARE(m_set->DisplayText(1, 0) + QLatin1Char('/') + m_set->DisplayText(1, 1),
              answer ? QStringLiteral("Bend/TX") : QStringLiteral("albany/OR"));
+}
+
+void TestCDSGrid::doubleClickOnATitleCountsAsTwoClicks_data()
+{
+    QTest::addColumn<QString>("before"); // a plain click on this title first, if any
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("onBorder");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<int>("titleClicks");
+    QTest::addColumn<QString>("first"); // the first row shown
+    const Qt::KeyboardModifiers plain;
+    QTest::newRow("double click") << "" << "CITY" << false << plain << "prdr" << "0,-1,0,0,0,0,0" << 2 << "Zeta/WY";
+    QTest::newRow("double click and a click") << "" << "CITY" << false << plain << "prdrpr" << "0,1,0,0,0,0,0" << 3
+                                              << "Albany/NY";
+    QTest::newRow("two double clicks") << "" << "COUNTY" << false << plain << "prdrprdr" << "0,0,0,-1,0,0,0" << 4
+                                       << "Bend/TX";
+    QTest::newRow("Shift double click joins and turns") << "CITY" << "STATE" << false
+                                                        << Qt::KeyboardModifiers(Qt::ShiftModifier) << "prdr"
+                                                        << "0,1,-2,0,0,0,0" << 3 << "albany/OR";
+    QTest::newRow("double click on a border") << "" << "CITY" << true << plain << "prdr" << "" << 0 << "Albany/NY";
+}
+
+void TestCDSGrid::doubleClickOnATitleCountsAsTwoClicks()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, field);
+    QFETCH(bool, onBorder);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, events);
+    QFETCH(QString, marks);
+    QFETCH(int, titleClicks);
+    QFETCH(QString, first);
+    if (!before.isEmpty())
+        clickTitle(before);
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int section = m_set->FieldByName(field).FieldNo();
+    const QPoint at = onBorder ? QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) - 1,
+                                        header->height() / 2)
+                               : titleCentre(field);
+    sendTitleEvents(at, events, modifiers);
+    QCOMPARE(marksText(*m_grid), marks);
+    QCOMPARE(m_titleClicks.size(), titleClicks);
+    QCOMPARE(cities(1), first);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestCDSGrid::titleSortOnAClosedSetRaisesNothing_data()
+{
+    QTest::addColumn<QString>("sortBy"); // a title to click, or "=" and IndexFieldNames
+    QTest::addColumn<QString>("reopened");
+    QTest::newRow("sorted by title") << "COUNTY" << "0,0,0,1,0,0,0";
+    QTest::newRow("sorted by a field list") << "=STATE;ZIPCODE" << "0,0,1,0,2,0,0";
+}
+
+void TestCDSGrid::titleSortOnAClosedSetRaisesNothing()
+{
+    QFETCH(QString, sortBy);
+    QFETCH(QString, reopened);
+    if (sortBy.startsWith(QLatin1Char('=')))
+        m_set->SetIndexFieldNames(sortBy.mid(1));
+    else
+        clickTitle(sortBy);
+    m_chain->query->Close();
+    m_set->Close();
+    QStringList raised;
+    for (const bool titleSort : {false, true}) {
+        try {
+            m_grid->SetTitleSort(titleSort);
+        } catch (const Exception &e) {
+            raised << e.Message();
+        }
+    }
+    QCOMPARE(raised, QStringList());
+    QVERIFY(m_grid->TitleSort());
+    // The closed set shows no columns, so nothing is marked.
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0"));
+
+    // Open again, the marks come back from the kept sort.
+    fill();
+    m_grid->SetTitleSort(false);
+    m_grid->SetTitleSort(true);
+    QCOMPARE(marksText(*m_grid), reopened);
 }
 
 QTEST_MAIN(TestCDSGrid)
