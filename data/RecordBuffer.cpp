@@ -3,6 +3,8 @@
 #include "data/NumberFormat.h"
 #include "data/RecordStore.h"
 
+#include <cmath>
+
 void TRecordBuffer::Clear(const TRecordStore &store)
 {
     m_cells.assign(size_t(store.ColumnCount()), Cell());
@@ -95,7 +97,9 @@ bool TRecordBuffer::SetText(int field, const QString &text)
     bool ok = false;
     const QLocale locale = UserNumberLocale();
     if (cell.type == TFieldType::ftFloat) {
+        // Infinity and NaN read as numbers, but no field holds them.
         const double value = locale.toDouble(trimmed, &ok);
+        ok = ok && std::isfinite(value);
         if (ok)
             cell.number = value;
     } else {

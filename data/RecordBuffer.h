@@ -21,7 +21,8 @@ public:
     void WriteTo(TRecordStore &store, int row) const;
     void AppendTo(TRecordStore &store) const;
 
-    // Text in the user's number format; false when it does not fit the field, which keeps its value.
+    // Text in the user's number format; false when it does not fit the field (not a finite
+    // number for a numeric one), which keeps its value.
     bool SetText(int field, const QString &text);
     QString Text(int field) const;
     bool IsNull(int field) const { return m_cells[size_t(field)].null; }

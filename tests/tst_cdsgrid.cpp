@@ -96,12 +96,17 @@ private slots:
     void doubleClickOnATitleCountsAsTwoClicks();
     void titleSortOnAClosedSetRaisesNothing_data();
     void titleSortOnAClosedSetRaisesNothing();
+    void numberCellTakesOnlyFiniteNumbers_data();
+    void numberCellTakesOnlyFiniteNumbers();
+    void refusedCellTextHoldsTheCell_data();
+    void refusedCellTextHoldsTheCell();
 
 private:
     void fill(const QString &sql = kStatement);
     void clickTitle(const QString &field, Qt::KeyboardModifiers press = {}, Qt::KeyboardModifiers release = {});
     void sendTitleEvents(const QPoint &at, const QString &sequence, Qt::KeyboardModifiers modifiers);
     QPoint titleCentre(const QString &field) const;
+    QString cellState(int column = 4) const;
     QString cities(int count = 6) const;
 
     std::unique_ptr<CityFixture> m_fixture;
@@ -182,6 +187,17 @@ void TestCDSGrid::sendTitleEvents(const QPoint &at, const QString &sequence, Qt:
         QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, modifiers);
         QApplication::sendEvent(viewport, &event);
     }
+}
+
+// The open cell editor's text (or "-" without one), the current cell and the stored value of
+// row 0 in a column (the latitude unless told).
+QString TestCDSGrid::cellState(int column) const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    auto *editor = qobject_cast<QLineEdit *>(m_grid->indexWidget(current));
+    return QStringList{editor ? editor->text() : QStringLiteral("-"),
+                       QStringLiteral("%1,%2").arg(current.row()).arg(current.column()), m_set->DisplayText(0, column)}
+        .join(QLatin1Char('|'));
 }
 
 QString TestCDSGrid::cities(int count) const
@@ -717,6 +733,127 @@ void TestCDSGrid::titleSortOnAClosedSetRaisesNothing()
     m_grid->SetTitleSort(false);
     m_grid->SetTitleSort(true);
     QCOMPARE(marksText(*m_grid), reopened);
+}
+
+void TestCDSGrid::numberCellTakesOnlyFiniteNumbers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error"); // empty when the number is taken
+    const QString notFloat = QStringLiteral("'%1' is not a valid floating point value.");
+    for (const char *typed : {"abc", "12.5x", "inf", "-inf", "nan", "1e999"})
+        QTest::addRow("%s", typed) << "LATITUDE" << typed << notFloat.arg(QLatin1String(typed));
+    QTest::newRow("finite number") << "LATITUDE" << "12.5" << "";
+    QTest::newRow("exponent") << "LONGITUDE" << "-4.5e1" << "";
+    QTest::newRow("whole number field") << "N" << "1.5" << "'1.5' is not a valid integer value.";
+    QTest::newRow("whole number") << "N" << "-12" << "";
+}
+
+void TestCDSGrid::numberCellTakesOnlyFiniteNumbers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    fill(QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE, 7 AS N FROM uscitiesdata "
+                        "ORDER BY CITY, ZIPCODE"));
+    const int column = m_set->FieldByName(field).FieldNo();
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(0, column));
+    const QString before = m_set->DisplayText(0, column);
+    const QString cell = QStringLiteral("0,%1").arg(column);
+    typeIntoGrid(m_grid.get(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (error.isEmpty()) {
+        const QString stored = QString::number(typed.toDouble());
+        QTRY_COMPARE(cellState(column), QStringList({"-", cell, stored}).join(QLatin1Char('|')));
+        QVERIFY(m_errors.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_errors, QStringList{error});
+    // The editor keeps the text for the user to mend; nothing is stored.
+    QCOMPARE(cellState(column), QStringList({typed, cell, before}).join(QLatin1Char('|')));
+
+    // Escape drops the edit.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(cellState(column), QStringList({"-", cell, before}).join(QLatin1Char('|')));
+    QCOMPARE(m_errors, QStringList{error});
+}
+
+void TestCDSGrid::refusedCellTextHoldsTheCell_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("Return") << "Return" << 1;
+    QTest::newRow("Tab") << "Tab" << 1;
+    QTest::newRow("Shift+Tab") << "Backtab" << 1;
+    QTest::newRow("Down") << "Down" << 1;
+    QTest::newRow("click on another cell") << "cell" << 1;
+    QTest::newRow("click on a title") << "title" << 1;
+    QTest::newRow("focus to another control") << "control" << 1;
+    // Switching windows leaves the edit alone, as it leaves the focus.
+    QTest::newRow("another window active") << "window" << 0;
+}
+
+void TestCDSGrid::refusedCellTextHoldsTheCell()
+{
+    QFETCH(QString, action);
+    QFETCH(int, errors);
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(0, 4));
+    const QString before = m_set->DisplayText(0, 4);
+    typeIntoGrid(m_grid.get(), QStringLiteral("abc"));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(m_grid->viewport()->isAncestorOf(editor));
+    QLineEdit control(m_grid.get());
+    QLineEdit window;
+    if (action == QLatin1String("Return")) {
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else if (action == QLatin1String("Tab")) {
+        QTest::keyClick(editor, Qt::Key_Tab);
+    } else if (action == QLatin1String("Backtab")) {
+        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (action == QLatin1String("Down")) {
+        QTest::keyClick(editor, Qt::Key_Down);
+    } else if (action == QLatin1String("cell")) {
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(m_source->index(2, 1)).center());
+    } else if (action == QLatin1String("title")) {
+        clickTitle(QStringLiteral("CITY"));
+    } else if (action == QLatin1String("control")) {
+        control.show();
+        control.setFocus();
+    } else {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.setFocus();
+        QCOMPARE(QApplication::focusWidget(), &window);
+        m_grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    }
+    if (errors > 0)
+        QTRY_VERIFY(!m_errors.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_errors.size(), errors);
+    if (errors > 0)
+        QCOMPARE(m_errors.constFirst(), QStringLiteral("'abc' is not a valid floating point value."));
+    // The editor stays open on its cell with the text, and has the focus.
+    QCOMPARE(cellState(), QStringLiteral("abc|0,4|") + before);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    QVERIFY(!m_set->IndexDefinition(QStringLiteral("SortGrid")));
+    QVERIFY(m_titleClicks.isEmpty());
+
+    // Mended, the text is taken.
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("45.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE(cellState(), QStringLiteral("-|0,4|45.5"));
+    QCOMPARE(m_errors.size(), errors);
 }
 
 QTEST_MAIN(TestCDSGrid)
