@@ -1,5 +1,6 @@
 #include "app/ComboBox.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -7,7 +8,8 @@
 namespace {
 
 // The character a key types, as the classic key-press event sees it: Ctrl with a letter
-// types a control character; keys that type nothing (arrows, F4, Tab, Delete) give none.
+// types a control character, Ctrl+Backspace the character 127; keys that type nothing
+// (arrows, F4, Tab, Delete) give none.
 QChar TypedCharacter(const QKeyEvent *event)
 {
     const int key = event->key();
@@ -18,6 +20,8 @@ QChar TypedCharacter(const QKeyEvent *event)
         return QChar();
     if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
         return QChar(char16_t(key - Qt::Key_A + 1));
+    if ((mods & Qt::ControlModifier) && key == Qt::Key_Backspace)
+        return QChar(char16_t(127));
     if (mods & Qt::ControlModifier)
         return QChar();
     switch (key) {
@@ -56,21 +60,61 @@ bool TComboBox::FilterKey(QKeyEvent *event)
     return key.isNull();
 }
 
+void TComboBox::TypeCommit(const QInputMethodEvent *event)
+{
+    QString passed;
+    for (QChar key : event->commitString()) {
+        OnKeyPress(key);
+        if (!key.isNull())
+            passed += key;
+    }
+    if (passed.isEmpty())
+        return;
+    QInputMethodEvent typed;
+    typed.setCommitString(passed, event->replacementStart(), event->replacementLength());
+    RememberKeptText();
+    lineEdit()->event(&typed);
+    m_keptLength = -1;
+}
+
+void TComboBox::RememberKeptText()
+{
+    const QLineEdit *edit = lineEdit();
+    m_keptLength = edit->text().size() - edit->selectedText().size();
+}
+
 void TComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (FilterKey(event)) {
         event->accept();
         return;
     }
+    RememberKeptText();
     QComboBox::keyPressEvent(event);
+    m_keptLength = -1;
+}
+
+void TComboBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!OnKeyPress) {
+        QComboBox::inputMethodEvent(event);
+        return;
+    }
+    TypeCommit(event);
+    event->accept();
 }
 
 bool TComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    // Key presses that reach the edit field directly, not through the combo box.
+    // Typing that reaches the edit field directly, not through the combo box.
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         if (FilterKey(static_cast<QKeyEvent *>(event)))
             return true;
+        RememberKeptText();
+    } else if (watched == lineEdit() && event->type() == QEvent::InputMethod && OnKeyPress) {
+        TypeCommit(static_cast<QInputMethodEvent *>(event));
+        event->accept();
+        return true;
     }
     return QComboBox::eventFilter(watched, event);
 }
@@ -87,8 +131,10 @@ void TComboBox::AutoComplete(const QString &typed)
             }
         }
     }
-    // Only typing completes inline; an edit that removed text keeps what is left.
-    const bool grew = typed.size() > m_lastText.size();
+    // Only typing completes inline, also over a selection; an edit that removed text keeps
+    // what is left.
+    const bool grew = typed.size() > (m_keptLength >= 0 ? m_keptLength : m_lastText.size());
+    m_keptLength = -1;
     const int cursor = edit->cursorPosition();
     const QSignalBlocker blocker(edit);
     setCurrentIndex(found);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QUrl>
 
 TfLokaraMain *fLokaraMain = nullptr;
@@ -259,7 +260,9 @@ void TfLokaraMain::showEvent(QShowEvent *event)
             move(frame.topLeft());
         }
     }
-    RunHandler([this] { FormShow(); });
+    // The window becoming visible, not a restore from minimised (which the platform sends).
+    if (!event->spontaneous())
+        RunHandler([this] { FormShow(); });
 }
 
 void TfLokaraMain::FormShow()

@@ -2,8 +2,10 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
+#include "data/Exception.h"
 #include "data/ExceptionHandler.h"
 #include "data/FieldList.h"
+#include "grid/GridCellDelegate.h"
 #include "grid/GridTitleHeader.h"
 #include "grid/SortToggle.h"
 
@@ -43,14 +45,49 @@ TShiftState ShiftOf(const QMouseEvent *event)
     return shift;
 }
 
+// The keys that leave the current cell or act on its record.
+bool LeavesTheCell(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this, this)),
-      m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+      m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
+      m_cellDelegate(new TGridCellDelegate(this))
 {
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
+    setItemDelegate(m_cellDelegate);
+    // Only a number field refuses a text; the grid keeps its editor open and says why.
+    m_cellDelegate->OnRefused = [this](QWidget *editor, const QModelIndex &index, const QString &text) {
+        const TDataSet *set = m_dataSource ? m_dataSource->DataSet() : nullptr;
+        const TField *field = set && index.column() < set->FieldCount() ? set->Field(index.column()) : nullptr;
+        if (!field || !field->IsNumeric())
+            return;
+        m_refusedEditor = editor;
+        m_refusal = field->DataType() == TFieldType::ftLargeint
+                        ? QStringLiteral("'%1' is not a valid integer value.").arg(text)
+                        : QStringLiteral("'%1' is not a valid floating point value.").arg(text);
+    };
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
@@ -341,7 +378,8 @@ void TClientDataSetGrid::RefreshSortMarks(const QString &indexName)
     const QStringList names = SplitFieldList(info.fields);
     const QStringList descending = SplitFieldList(info.descFields);
     for (int p = 0; p < names.size(); ++p) {
-        const int column = ColumnIndexOfField(&info.dataSet->FieldByName(names.at(p)));
+        // A name the set lacks (a closed set has no fields) is not marked, like a field no column shows.
+        const int column = ColumnIndexOfField(info.dataSet->FindField(names.at(p)));
         if (column < 0)
             continue;
         SetSortMark(column + TitleColOffset(), IndexOfFieldName(descending, names.at(p)) >= 0 ? -(p + 1) : p + 1);
@@ -355,6 +393,11 @@ void TClientDataSetGrid::MouseDown(Qt::MouseButton, TShiftState shift, int, int)
 
 void TClientDataSetGrid::mousePressEvent(QMouseEvent *event)
 {
+    // A click on another cell first posts the open editor, and goes no further when its text is refused.
+    if (!TryEndCellEditor()) {
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
     MouseDown(event->button(), ShiftOf(event), int(event->position().x()), int(event->position().y()));
 }
@@ -417,14 +460,42 @@ void TClientDataSetGrid::SortByColumn(TColumn *column, bool multi, const QString
     ToggleSortFields(fields, multi, indexName, column);
 }
 
+bool TClientDataSetGrid::StoreEditorText(QWidget *editor)
+{
+    m_refusedEditor = nullptr;
+    QTableView::commitData(editor);
+    return m_refusedEditor != editor;
+}
+
 void TClientDataSetGrid::EndCellEditor()
 {
-    // An open cell editor hands its text over before the indexes change under it.
-    QWidget *editor = QApplication::focusWidget();
-    if (state() == QAbstractItemView::EditingState && editor && viewport()->isAncestorOf(editor)) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // An open cell editor hands its text over before the rows move under it. Cells are
+    // edited at the current one only.
+    QWidget *editor = indexWidget(currentIndex());
+    if (state() != QAbstractItemView::EditingState || !editor)
+        return;
+    if (!StoreEditorText(editor)) {
+        editor->setFocus();
+        throw Exception(m_refusal);
     }
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool TClientDataSetGrid::TryEndCellEditor()
+{
+    try {
+        EndCellEditor();
+        return true;
+    } catch (...) {
+        HandleException(std::current_exception());
+        return false;
+    }
+}
+
+void TClientDataSetGrid::commitData(QWidget *editor)
+{
+    if (!StoreEditorText(editor))
+        HandleException(std::make_exception_ptr(Exception(m_refusal)));
 }
 
 void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName,
@@ -595,6 +666,11 @@ bool TClientDataSetGrid::HandleRecordKey(QKeyEvent *event)
 
 void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
 {
+    // A key that leaves the cell posts the open editor first, and does nothing when its text is refused.
+    if (LeavesTheCell(event) && !TryEndCellEditor()) {
+        event->accept();
+        return;
+    }
     bool handled = false;
     try {
         handled = HandleRecordKey(event);
@@ -631,6 +707,12 @@ bool TClientDataSetGrid::edit(const QModelIndex &index, EditTrigger trigger, QEv
 
 void TClientDataSetGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // A refused text stays in its editor until the user mends it or drops it with Escape.
+    if (editor == m_refusedEditor && hint != QAbstractItemDelegate::RevertModelCache) {
+        editor->setFocus();
+        return;
+    }
+    m_refusedEditor = nullptr;
     QTableView::closeEditor(editor, hint);
     m_indicator->viewport()->update();
 }

@@ -19,6 +19,7 @@
 class QPainter;
 class TClientDataSet;
 class TDataSource;
+class TGridCellDelegate;
 class TGridTitleHeader;
 
 enum TDBGridOption : unsigned {
@@ -138,6 +139,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
@@ -145,7 +147,13 @@ private:
     // The record keys of the classic grid; true when the key was one of them.
     bool HandleRecordKey(QKeyEvent *event);
     void GoToEditedRecord(int column);
+    // Hands the editor's text to the data set; false when the set refuses it.
+    bool StoreEditorText(QWidget *editor);
+    // Posts an open cell editor and closes it; raises when the text is refused, which the
+    // editor then keeps, with the focus.
     void EndCellEditor();
+    // EndCellEditor at an event boundary: false, the error shown, when the text was refused.
+    bool TryEndCellEditor();
     void FitRowHeight();
     void RebuildColumns();
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
@@ -158,6 +166,7 @@ private:
     TGridTitleHeader *m_titleHeader;
     TGridIndicator *m_indicator;
     QWidget *m_cornerCell;
+    TGridCellDelegate *m_cellDelegate;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
     std::vector<std::unique_ptr<TColumn>> m_columns;
@@ -167,4 +176,7 @@ private:
     QString m_configFile;
     bool m_titlePressed = false;
     bool m_pressStartsResize = false;
+    // The open editor whose text the data set refused at the last commit, and why.
+    QPointer<QWidget> m_refusedEditor;
+    QString m_refusal;
 };

@@ -43,6 +43,12 @@ void TGridTitleHeader::mousePressEvent(QMouseEvent *event)
     QHeaderView::mousePressEvent(event);
 }
 
+void TGridTitleHeader::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit TitlePressed(event, IsOnSectionBorder(int(event->position().x())));
+    QHeaderView::mouseDoubleClickEvent(event);
+}
+
 void TGridTitleHeader::mouseReleaseEvent(QMouseEvent *event)
 {
     // The header finishes a move first, so the section under the release is the one now there.

@@ -3,8 +3,9 @@
 #include <QHeaderView>
 
 // The grid's title row. It reports presses (and whether one grabbed a column border to
-// resize) and releases; what a click means is up to the grid. Each title is drawn the usual
-// way and then handed to the grid's DrawCell.
+// resize) and releases; what a click means is up to the grid. The second press of a quick
+// pair arrives as a double click and is reported as a press like any other. Each title is
+// drawn the usual way and then handed to the grid's DrawCell.
 class TGridTitleHeader : public QHeaderView
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 

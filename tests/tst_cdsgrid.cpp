@@ -6,6 +6,7 @@
 #include "data/DataSource.h"
 #include "data/Exception.h"
 #include "data/ExceptionHandler.h"
+#include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
 
 #include <QAbstractItemModelTester>
@@ -214,10 +215,21 @@ private slots:
     void titleCellMarkers();
     void headerShowsTheSortMarkers();
     void narrowMarkedTitleIsWidenedAfterPainting();
+    void doubleClickOnATitleCountsAsTwoClicks_data();
+    void doubleClickOnATitleCountsAsTwoClicks();
+    void titleSortOnAClosedSetRaisesNothing_data();
+    void titleSortOnAClosedSetRaisesNothing();
+    void numberCellTakesOnlyFiniteNumbers_data();
+    void numberCellTakesOnlyFiniteNumbers();
+    void refusedCellTextHoldsTheCell_data();
+    void refusedCellTextHoldsTheCell();
 
 private:
     void fill(const QString &sql = kStatement);
     void clickTitle(const QString &field, Qt::KeyboardModifiers press = {}, Qt::KeyboardModifiers release = {});
+    void sendTitleEvents(const QPoint &at, const QString &sequence, Qt::KeyboardModifiers modifiers);
+    QPoint titleCentre(const QString &field) const;
+    QString cellState(int column = 4) const;
     QString cities(int count = 6) const;
     void useMarkerColours();
     TDrawnCell drawTitleCell(int column, const QRect &cell, TGridDrawState state, bool marked);
@@ -273,13 +285,45 @@ void TestCDSGrid::fill(const QString &sql)
     m_chain->fill(sql);
 }
 
-void TestCDSGrid::clickTitle(const QString &field, Qt::KeyboardModifiers press, Qt::KeyboardModifiers release)
+QPoint TestCDSGrid::titleCentre(const QString &field) const
 {
     QHeaderView *header = m_grid->horizontalHeader();
     const int section = m_set->FieldByName(field).FieldNo();
-    const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    return {header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2};
+}
+
+void TestCDSGrid::clickTitle(const QString &field, Qt::KeyboardModifiers press, Qt::KeyboardModifiers release)
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QPoint centre = titleCentre(field);
     QTest::mousePress(header->viewport(), Qt::LeftButton, press, centre);
     QTest::mouseRelease(header->viewport(), Qt::LeftButton, release, centre);
+}
+
+// Mouse events on the title row as the platform delivers them: "p" press, "d" the second
+// press of a quick pair (a double click), "r" release.
+void TestCDSGrid::sendTitleEvents(const QPoint &at, const QString &sequence, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *viewport = m_grid->horizontalHeader()->viewport();
+    for (const QChar step : sequence) {
+        const QEvent::Type type = step == QLatin1Char('p')   ? QEvent::MouseButtonPress
+                                  : step == QLatin1Char('d') ? QEvent::MouseButtonDblClick
+                                                             : QEvent::MouseButtonRelease;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, held, modifiers);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+// The open cell editor's text (or "-" without one), the current cell and the stored value of
+// row 0 in a column (the latitude unless told).
+QString TestCDSGrid::cellState(int column) const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    auto *editor = qobject_cast<QLineEdit *>(m_grid->indexWidget(current));
+    return QStringList{editor ? editor->text() : QStringLiteral("-"),
+                       QStringLiteral("%1,%2").arg(current.row()).arg(current.column()), m_set->DisplayText(0, column)}
+        .join(QLatin1Char('|'));
 }
 
 QString TestCDSGrid::cities(int count) const
@@ -1001,6 +1045,211 @@ void TestCDSGrid::narrowMarkedTitleIsWidenedAfterPainting()
     header->viewport()->grab();
     QCoreApplication::processEvents();
     QCOMPARE(m_grid->ColumnWidth(2), needed);
+}
+
+void TestCDSGrid::doubleClickOnATitleCountsAsTwoClicks_data()
+{
+    QTest::addColumn<QString>("before"); // a plain click on this title first, if any
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("onBorder");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<int>("titleClicks");
+    QTest::addColumn<QString>("first"); // the first row shown
+    const Qt::KeyboardModifiers plain;
+    QTest::newRow("double click") << "" << "CITY" << false << plain << "prdr" << "0,-1,0,0,0,0,0" << 2 << "Zeta/WY";
+    QTest::newRow("double click and a click") << "" << "CITY" << false << plain << "prdrpr" << "0,1,0,0,0,0,0" << 3
+                                              << "Albany/NY";
+    QTest::newRow("two double clicks") << "" << "COUNTY" << false << plain << "prdrprdr" << "0,0,0,-1,0,0,0" << 4
+                                       << "Bend/TX";
+    QTest::newRow("Shift double click joins and turns") << "CITY" << "STATE" << false
+                                                        << Qt::KeyboardModifiers(Qt::ShiftModifier) << "prdr"
+                                                        << "0,1,-2,0,0,0,0" << 3 << "albany/OR";
+    QTest::newRow("double click on a border") << "" << "CITY" << true << plain << "prdr" << "" << 0 << "Albany/NY";
+}
+
+void TestCDSGrid::doubleClickOnATitleCountsAsTwoClicks()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, field);
+    QFETCH(bool, onBorder);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, events);
+    QFETCH(QString, marks);
+    QFETCH(int, titleClicks);
+    QFETCH(QString, first);
+    if (!before.isEmpty())
+        clickTitle(before);
+    QHeaderView *header = m_grid->horizontalHeader();
+    const int section = m_set->FieldByName(field).FieldNo();
+    const QPoint at = onBorder ? QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) - 1,
+                                        header->height() / 2)
+                               : titleCentre(field);
+    sendTitleEvents(at, events, modifiers);
+    QCOMPARE(marksText(*m_grid), marks);
+    QCOMPARE(m_titleClicks.size(), titleClicks);
+    QCOMPARE(cities(1), first);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestCDSGrid::titleSortOnAClosedSetRaisesNothing_data()
+{
+    QTest::addColumn<QString>("sortBy"); // a title to click, or "=" and IndexFieldNames
+    QTest::addColumn<QString>("reopened");
+    QTest::newRow("sorted by title") << "COUNTY" << "0,0,0,1,0,0,0";
+    QTest::newRow("sorted by a field list") << "=STATE;ZIPCODE" << "0,0,1,0,2,0,0";
+}
+
+void TestCDSGrid::titleSortOnAClosedSetRaisesNothing()
+{
+    QFETCH(QString, sortBy);
+    QFETCH(QString, reopened);
+    if (sortBy.startsWith(QLatin1Char('=')))
+        m_set->SetIndexFieldNames(sortBy.mid(1));
+    else
+        clickTitle(sortBy);
+    m_chain->query->Close();
+    m_set->Close();
+    QStringList raised;
+    for (const bool titleSort : {false, true}) {
+        try {
+            m_grid->SetTitleSort(titleSort);
+        } catch (const Exception &e) {
+            raised << e.Message();
+        }
+    }
+    QCOMPARE(raised, QStringList());
+    QVERIFY(m_grid->TitleSort());
+    // The closed set shows no columns, so nothing is marked.
+    QCOMPARE(marksText(*m_grid), QStringLiteral("0"));
+
+    // Open again, the marks come back from the kept sort.
+    fill();
+    m_grid->SetTitleSort(false);
+    m_grid->SetTitleSort(true);
+    QCOMPARE(marksText(*m_grid), reopened);
+}
+
+void TestCDSGrid::numberCellTakesOnlyFiniteNumbers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error"); // empty when the number is taken
+    const QString notFloat = QStringLiteral("'%1' is not a valid floating point value.");
+    for (const char *typed : {"abc", "12.5x", "inf", "-inf", "nan", "1e999"})
+        QTest::addRow("%s", typed) << "LATITUDE" << typed << notFloat.arg(QLatin1String(typed));
+    QTest::newRow("finite number") << "LATITUDE" << "12.5" << "";
+    QTest::newRow("exponent") << "LONGITUDE" << "-4.5e1" << "";
+    QTest::newRow("whole number field") << "N" << "1.5" << "'1.5' is not a valid integer value.";
+    QTest::newRow("whole number") << "N" << "-12" << "";
+}
+
+void TestCDSGrid::numberCellTakesOnlyFiniteNumbers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    fill(QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE, rowid AS N FROM uscitiesdata "
+                        "ORDER BY CITY, ZIPCODE"));
+    const int column = m_set->FieldByName(field).FieldNo();
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(0, column));
+    const QString before = m_set->DisplayText(0, column);
+    const QString cell = QStringLiteral("0,%1").arg(column);
+    typeIntoGrid(m_grid.get(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (error.isEmpty()) {
+        const QString stored = QString::number(typed.toDouble());
+        QTRY_COMPARE(cellState(column), QStringList({"-", cell, stored}).join(QLatin1Char('|')));
+        QVERIFY(m_errors.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_errors, QStringList{error});
+    // The editor keeps the text for the user to mend; nothing is stored.
+    QCOMPARE(cellState(column), QStringList({typed, cell, before}).join(QLatin1Char('|')));
+
+    // Escape drops the edit.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(cellState(column), QStringList({"-", cell, before}).join(QLatin1Char('|')));
+    QCOMPARE(m_errors, QStringList{error});
+}
+
+void TestCDSGrid::refusedCellTextHoldsTheCell_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("Return") << "Return" << 1;
+    QTest::newRow("Tab") << "Tab" << 1;
+    QTest::newRow("Shift+Tab") << "Backtab" << 1;
+    QTest::newRow("Down") << "Down" << 1;
+    QTest::newRow("click on another cell") << "cell" << 1;
+    QTest::newRow("click on a title") << "title" << 1;
+    QTest::newRow("focus to another control") << "control" << 1;
+    // Switching windows leaves the edit alone, as it leaves the focus.
+    QTest::newRow("another window active") << "window" << 0;
+}
+
+void TestCDSGrid::refusedCellTextHoldsTheCell()
+{
+    QFETCH(QString, action);
+    QFETCH(int, errors);
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_source->index(0, 4));
+    const QString before = m_set->DisplayText(0, 4);
+    typeIntoGrid(m_grid.get(), QStringLiteral("abc"));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(m_grid->viewport()->isAncestorOf(editor));
+    QLineEdit control(m_grid.get());
+    QLineEdit window;
+    if (action == QLatin1String("Return")) {
+        QTest::keyClick(editor, Qt::Key_Return);
+    } else if (action == QLatin1String("Tab")) {
+        QTest::keyClick(editor, Qt::Key_Tab);
+    } else if (action == QLatin1String("Backtab")) {
+        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (action == QLatin1String("Down")) {
+        QTest::keyClick(editor, Qt::Key_Down);
+    } else if (action == QLatin1String("cell")) {
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(m_source->index(2, 1)).center());
+    } else if (action == QLatin1String("title")) {
+        clickTitle(QStringLiteral("CITY"));
+    } else if (action == QLatin1String("control")) {
+        control.show();
+        control.setFocus();
+    } else {
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.setFocus();
+        QCOMPARE(QApplication::focusWidget(), &window);
+        m_grid->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    }
+    if (errors > 0)
+        QTRY_VERIFY(!m_errors.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_errors.size(), errors);
+    if (errors > 0)
+        QCOMPARE(m_errors.constFirst(), QStringLiteral("'abc' is not a valid floating point value."));
+    // The editor stays open on its cell with the text, and has the focus.
+    QCOMPARE(cellState(), QStringLiteral("abc|0,4|") + before);
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+    QVERIFY(!m_set->IndexDefinition(QStringLiteral("SortGrid")));
+    QVERIFY(m_titleClicks.isEmpty());
+
+    // Mended, the text is taken.
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("45.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE(cellState(), QStringLiteral("-|0,4|45.5"));
+    QCOMPARE(m_errors.size(), errors);
 }
 
 QTEST_MAIN(TestCDSGrid)

@@ -72,6 +72,12 @@ private slots:
     void stateBoxLetsOnlyLettersThrough_data();
     void stateBoxLetsOnlyLettersThrough();
     void keysThatTypeNothingStillWork();
+    void letterOverASelectedCodeCompletes_data();
+    void letterOverASelectedCodeCompletes();
+    void inputMethodCommitsPassTheFilter_data();
+    void inputMethodCommitsPassTheFilter();
+    void formShowRunsWhenShownNotOnRestore_data();
+    void formShowRunsWhenShownNotOnRestore();
     void tabVisitsTheBoxesButtonsAndRadiusOnly();
     void lookup_data();
     void lookup();
@@ -84,6 +90,9 @@ private slots:
     void gridAsksBeforeDeletingARow();
 
 private:
+    void tabIntoStateBox(const QString &code);
+    QString stateBoxShows() const;
+
     QList<TMessageBox> m_boxes;
     std::unique_ptr<CityFixture> m_fixture;
     std::unique_ptr<TfLokaraMain> m_window;
@@ -273,9 +282,10 @@ void TestMainForm::keysThatTypeNothingStillWork()
     QTest::keyClicks(box, QStringLiteral("ca"));
     QCOMPARE(box->ItemIndex(), 4);
 
-    // Backspace, Enter, Escape, Ctrl+V and Ctrl+C change nothing.
+    // Backspace, Ctrl+Backspace, Enter, Escape, Ctrl+V and Ctrl+C change nothing.
     QApplication::clipboard()->setText(QStringLiteral("NY"));
-    for (auto [key, mods] : {std::pair{Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier},
+    for (auto [key, mods] : {std::pair{Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Backspace, Qt::ControlModifier},
+                             {Qt::Key_Return, Qt::NoModifier},
                              {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_V, Qt::ControlModifier},
                              {Qt::Key_C, Qt::ControlModifier}}) {
         QTest::keyClick(box, key, mods);
@@ -296,6 +306,134 @@ void TestMainForm::keysThatTypeNothingStillWork()
     QTest::keyClick(box, Qt::Key_End);
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_window->edtZipCode);
+}
+
+// Selects the code (or none), then moves into the state box with Tab from the city box,
+// which selects all the box shows.
+void TestMainForm::tabIntoStateBox(const QString &code)
+{
+    TComboBox *box = m_window->cmbxSt8s;
+    box->SetItemIndex(box->findText(code));
+    m_window->edtCity->setFocus();
+    QTest::keyClick(m_window->edtCity, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->lineEdit()->selectedText(), code);
+}
+
+// The text of the state box, the part of it selected, and the selected code.
+QString TestMainForm::stateBoxShows() const
+{
+    const TComboBox *box = m_window->cmbxSt8s;
+    return QStringList{box->currentText(), box->lineEdit()->selectedText(),
+                       box->ItemIndex() < 0 ? QString() : box->itemText(box->ItemIndex())}
+        .join(QLatin1Char('|'));
+}
+
+void TestMainForm::letterOverASelectedCodeCompletes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shows");
+    QTest::newRow("letter over a code") << "CA" << "w" << "WA|A|WA";
+    QTest::newRow("its own first letter") << "CA" << "c" << "CA|A|CA";
+    QTest::newRow("two letters over a code") << "CA" << "wy" << "WY||WY";
+    QTest::newRow("letter no code begins with") << "CA" << "q" << "q||";
+    QTest::newRow("digit over a code") << "CA" << "5" << "CA|CA|CA";
+    QTest::newRow("letter into the empty box") << "" << "w" << "WA|A|WA";
+}
+
+void TestMainForm::letterOverASelectedCodeCompletes()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, typed);
+    QFETCH(QString, shows);
+    tabIntoStateBox(code);
+    typeInto(QApplication::focusWidget(), typed);
+    QCOMPARE(stateBoxShows(), shows);
+}
+
+void TestMainForm::inputMethodCommitsPassTheFilter_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("events"); // each "preedit|commit", with ">" before it for the edit field
+    QTest::addColumn<QString>("shows");
+    QTest::newRow("digit") << "CA" << QStringList{"|1"} << "CA|CA|CA";
+    QTest::newRow("punctuation") << "CA" << QStringList{"|.-,"} << "CA|CA|CA";
+    QTest::newRow("digits into the empty box") << "" << QStringList{"|42"} << "||";
+    QTest::newRow("dead key, then a letter above 127") << "CA" << QStringList{QString::fromUtf8("\xc2\xb4|"),
+                                                                             QString::fromUtf8("|\xc3\xa9")}
+                                                       << "CA|CA|CA";
+    QTest::newRow("letter over a code") << "CA" << QStringList{"|w"} << "WA|A|WA";
+    QTest::newRow("composed letter") << "CA" << QStringList{"~|", "|n"} << "NC|C|NC";
+    QTest::newRow("letters with a digit between") << "" << QStringList{"|n1y"} << "NY||NY";
+    // Sent to the edit field itself rather than through the box.
+    QTest::newRow("digit to the edit field") << "CA" << QStringList{">|1"} << "CA|CA|CA";
+    QTest::newRow("letter to the edit field") << "CA" << QStringList{">|w"} << "WA|A|WA";
+}
+
+void TestMainForm::inputMethodCommitsPassTheFilter()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, events);
+    QFETCH(QString, shows);
+    tabIntoStateBox(code);
+    for (QString step : events) {
+        QObject *target = QApplication::focusObject();
+        if (step.startsWith(QLatin1Char('>'))) {
+            target = m_window->cmbxSt8s->lineEdit();
+            step.remove(0, 1);
+        }
+        const QStringList parts = step.split(QLatin1Char('|'));
+        QInputMethodEvent event(parts.at(0), {});
+        event.setCommitString(parts.at(1));
+        QApplication::sendEvent(target, &event);
+    }
+    QCOMPARE(stateBoxShows(), shows);
+}
+
+void TestMainForm::formShowRunsWhenShownNotOnRestore_data()
+{
+    QTest::addColumn<bool>("minimise");
+    QTest::addColumn<QString>("shows"); // the show events the window got: "platform" or "program"
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("restored from minimised") << true << "platform" << "edtZipCode";
+    QTest::newRow("hidden and shown again") << false << "program" << "edtCity";
+}
+
+void TestMainForm::formShowRunsWhenShownNotOnRestore()
+{
+    QFETCH(bool, minimise);
+    QFETCH(QString, shows);
+    QFETCH(QString, focus);
+
+    // Records the show events the window gets.
+    class ShowSpy : public QObject
+    {
+    public:
+        QStringList shows;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                shows << (event->spontaneous() ? QStringLiteral("platform") : QStringLiteral("program"));
+            return false;
+        }
+    } spy;
+
+    TfLokaraMain &w = *m_window;
+    w.edtZipCode->setFocus();
+    w.installEventFilter(&spy);
+    if (minimise) {
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        w.showNormal();
+        QTRY_VERIFY(!w.isMinimized());
+    } else {
+        w.hide();
+        w.show();
+    }
+    w.removeEventFilter(&spy);
+    QCOMPARE(spy.shows.join(QLatin1Char(' ')), shows);
+    QCOMPARE(w.focusWidget()->objectName(), focus);
 }
 
 void TestMainForm::tabVisitsTheBoxesButtonsAndRadiusOnly()
