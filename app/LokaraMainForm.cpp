@@ -15,6 +15,7 @@
 #include "data/SqliteQuery.h"
 #include "data/TextTrim.h"
 #include "grid/CDSGrid.h"
+#include "map/GoogleMapForm.h"
 #include "search/PlaceLookup.h"
 #include "search/RadiusSearch.h"
 
@@ -237,6 +238,7 @@ void TfLokaraMain::ConnectHandlers()
     connect(btnReset, &QPushButton::clicked, this, [this] { RunHandler([this] { btnResetClick(); }); });
     connect(lblZezo, &TLinkLabel::clicked, this, [this] { RunHandler([this] { lblZezoClick(); }); });
     connect(lblEmail, &TLinkLabel::clicked, this, [this] { RunHandler([this] { lblEmailClick(); }); });
+    connect(btnViewMap, &QPushButton::clicked, this, [this] { RunHandler([this] { btnViewMapClick(); }); });
     connect(radGroupMilesRadius, &TRadioGroup::ItemSelected, this,
             [this] { RunHandler([this] { radGroupMilesRadiusClick(); }); });
     cmbxSt8s->OnKeyPress = [this](QChar &key) { cmbxSt8sKeyPress(key); };
@@ -310,6 +312,12 @@ void TfLokaraMain::lblZezoClick()
 void TfLokaraMain::lblEmailClick()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + kContactEmail));
+}
+
+void TfLokaraMain::btnViewMapClick()
+{
+    // The state is the selected item only: text typed into the box without a selection is not used.
+    TfGoogleMap::ShowCityMap(TrimControls(edtCity->text()), cmbxSt8s->itemText(cmbxSt8s->ItemIndex()));
 }
 
 bool TfLokaraMain::HasZipCode() const

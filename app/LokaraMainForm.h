@@ -72,6 +72,7 @@ public:
     void cmbxSt8sKeyPress(QChar &key);
     void lblZezoClick();
     void lblEmailClick();
+    void btnViewMapClick();
 
     void FillStateList();
     bool HasZipCode() const;
