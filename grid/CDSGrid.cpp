@@ -23,28 +23,6 @@ namespace {
 
 const QString kSortIndexName = QStringLiteral("SortGrid");
 
-TShiftState ShiftOf(const QMouseEvent *event)
-{
-    TShiftState shift;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    const Qt::MouseButtons buttons = event->buttons() | event->button();
-    if (buttons & Qt::LeftButton)
-        shift |= ssLeft;
-    if (buttons & Qt::RightButton)
-        shift |= ssRight;
-    if (buttons & Qt::MiddleButton)
-        shift |= ssMiddle;
-    if (event->type() == QEvent::MouseButtonDblClick)
-        shift |= ssDouble;
-    return shift;
-}
-
 // The keys that leave the current cell or act on its record.
 bool LeavesTheCell(const QKeyEvent *event)
 {
@@ -96,8 +74,11 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     FitRowHeight();
     SetOptions(m_options);
 
-    connect(m_titleHeader, &TGridTitleHeader::TitlePressed, this, &TClientDataSetGrid::OnTitlePressed);
-    connect(m_titleHeader, &TGridTitleHeader::TitleReleased, this, &TClientDataSetGrid::OnTitleReleased);
+    connect(m_titleHeader, &TGridTitleHeader::TitlePressed, this,
+            [this](Qt::MouseButton button, TShiftState shift, QPoint position) {
+                MouseDown(button, shift, position.x(), position.y());
+            });
+    connect(m_titleHeader, &TGridTitleHeader::TitleClicked, this, &TClientDataSetGrid::OnTitleClicked);
     connect(m_titleHeader, &QHeaderView::sectionMoved, this, &TClientDataSetGrid::OnSectionMoved);
     connect(m_titleHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         for (const auto &column : m_columns) {
@@ -399,26 +380,12 @@ void TClientDataSetGrid::mousePressEvent(QMouseEvent *event)
         return;
     }
     QTableView::mousePressEvent(event);
-    MouseDown(event->button(), ShiftOf(event), int(event->position().x()), int(event->position().y()));
+    MouseDown(event->button(), ShiftStateOf(event), int(event->position().x()), int(event->position().y()));
 }
 
-void TClientDataSetGrid::OnTitlePressed(QMouseEvent *event, bool startsResize)
+void TClientDataSetGrid::OnTitleClicked(int section)
 {
-    MouseDown(event->button(), ShiftOf(event), int(event->position().x()), int(event->position().y()));
-    m_titlePressed = event->button() == Qt::LeftButton;
-    m_pressStartsResize = startsResize;
-}
-
-void TClientDataSetGrid::OnTitleReleased(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_titlePressed)
-        return;
-    m_titlePressed = false;
-    const QPoint position = event->position().toPoint();
-    if (m_pressStartsResize || !m_titleHeader->rect().contains(position))
-        return;
-    const int section = m_titleHeader->logicalIndexAt(position);
-    for (int i = 0; section >= 0 && i < ColumnCount(); ++i) {
+    for (int i = 0; i < ColumnCount(); ++i) {
         if (SectionOfColumn(i) != section)
             continue;
         // The header's own release handling is done: an error stops here, shown once.

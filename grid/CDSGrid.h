@@ -4,6 +4,7 @@
 #include "grid/Color.h"
 #include "grid/Column.h"
 #include "grid/GridIndicator.h"
+#include "grid/ShiftState.h"
 
 #include <QFlags>
 #include <QFont>
@@ -39,10 +40,6 @@ enum TDBGridOption : unsigned {
 Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
 
-enum TShiftStateFlag : unsigned { ssShift = 0x01, ssAlt = 0x02, ssCtrl = 0x04, ssLeft = 0x08, ssRight = 0x10,
-                                  ssMiddle = 0x20, ssDouble = 0x40 };
-Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 
 enum TGridDrawStateFlag : unsigned { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
 Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
@@ -157,8 +154,7 @@ private:
     void FitRowHeight();
     void RebuildColumns();
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
-    void OnTitlePressed(QMouseEvent *event, bool startsResize);
-    void OnTitleReleased(QMouseEvent *event);
+    void OnTitleClicked(int section);
     int SectionOfColumn(int index) const;
     void QueueWidening(int index, int width);
 
@@ -174,8 +170,6 @@ private:
     TColor m_arrowShade = clBtnShadow;
     TColor m_arrowHighlight = clWhite;
     QString m_configFile;
-    bool m_titlePressed = false;
-    bool m_pressStartsResize = false;
     // The open editor whose text the data set refused at the last commit, and why.
     QPointer<QWidget> m_refusedEditor;
     QString m_refusal;

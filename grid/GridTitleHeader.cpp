@@ -37,15 +37,21 @@ bool TGridTitleHeader::IsOnSectionBorder(int x) const
     return start + sectionSize(logical) - x < grip;
 }
 
+void TGridTitleHeader::Pressed(QMouseEvent *event)
+{
+    m_clickPending = event->button() == Qt::LeftButton && !IsOnSectionBorder(int(event->position().x()));
+    emit TitlePressed(event->button(), ShiftStateOf(event), event->position().toPoint());
+}
+
 void TGridTitleHeader::mousePressEvent(QMouseEvent *event)
 {
-    emit TitlePressed(event, IsOnSectionBorder(int(event->position().x())));
+    Pressed(event);
     QHeaderView::mousePressEvent(event);
 }
 
 void TGridTitleHeader::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    emit TitlePressed(event, IsOnSectionBorder(int(event->position().x())));
+    Pressed(event);
     QHeaderView::mouseDoubleClickEvent(event);
 }
 
@@ -53,7 +59,13 @@ void TGridTitleHeader::mouseReleaseEvent(QMouseEvent *event)
 {
     // The header finishes a move first, so the section under the release is the one now there.
     QHeaderView::mouseReleaseEvent(event);
-    emit TitleReleased(event);
+    if (event->button() != Qt::LeftButton || !m_clickPending)
+        return;
+    m_clickPending = false;
+    const QPoint position = event->position().toPoint();
+    const int section = rect().contains(position) ? logicalIndexAt(position) : -1;
+    if (section >= 0)
+        emit TitleClicked(section);
 }
 
 void TGridTitleHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

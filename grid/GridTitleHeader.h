@@ -1,11 +1,13 @@
 #pragma once
 
+#include "grid/ShiftState.h"
+
 #include <QHeaderView>
 
-// The grid's title row. It reports presses (and whether one grabbed a column border to
-// resize) and releases; what a click means is up to the grid. The second press of a quick
-// pair arrives as a double click and is reported as a press like any other. Each title is
-// drawn the usual way and then handed to the grid's DrawCell.
+// The grid's title row. It reports every press and every click on a title; what a click
+// does is up to the grid. The second press of a quick pair arrives as a double click and
+// counts as a press like any other. Each title is drawn the usual way and then handed to
+// the grid's DrawCell.
 class TGridTitleHeader : public QHeaderView
 {
     Q_OBJECT
@@ -15,8 +17,11 @@ public:
     explicit TGridTitleHeader(QWidget *parent = nullptr);
 
 signals:
-    void TitlePressed(QMouseEvent *event, bool startsResize);
-    void TitleReleased(QMouseEvent *event);
+    // Any mouse button pressed on the title row, at a position in the header.
+    void TitlePressed(Qt::MouseButton button, TShiftState shift, QPoint position);
+    // A left-button click on the title of a section: the press did not grab a column border
+    // to resize, and the release fell on that title (after a drag, the one now there).
+    void TitleClicked(int section);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -26,4 +31,7 @@ protected:
 
 private:
     bool IsOnSectionBorder(int x) const;
+    void Pressed(QMouseEvent *event);
+
+    bool m_clickPending = false;
 };
