@@ -185,7 +185,6 @@ private slots:
     void sortFieldWithoutColumnKeepsThePositions();
     void titlePressSelectsNoColumn();
     void openCellEditorIsPostedBeforeSorting();
-    void workedExample_data();
     void workedExample();
     void clickSequences_data();
     void clickSequences();
@@ -237,6 +236,7 @@ private:
 
     std::unique_ptr<CityFixture> m_fixture;
     std::unique_ptr<ResultChain> m_chain;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
     TClientDataSet *m_set = nullptr;
     TDataSource *m_source = nullptr;
     std::unique_ptr<TRecordingGrid> m_grid;
@@ -254,6 +254,7 @@ void TestCDSGrid::init()
     m_chain = std::make_unique<ResultChain>(m_fixture->path());
     m_set = m_chain->set;
     m_source = m_chain->source;
+    m_tester = std::make_unique<QAbstractItemModelTester>(m_source, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     m_grid = std::make_unique<TRecordingGrid>();
     m_grid->SetDataSource(m_source);
@@ -276,6 +277,7 @@ void TestCDSGrid::init()
 void TestCDSGrid::cleanup()
 {
     m_grid.reset();
+    m_tester.reset();
     m_chain.reset();
     SetExceptionHandler(nullptr);
 }
@@ -390,49 +392,42 @@ void TestCDSGrid::openCellEditorIsPostedBeforeSorting()
     QVERIFY(m_errors.isEmpty());
 }
 
-void TestCDSGrid::workedExample_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<bool>("shift");
-    QTest::addColumn<QString>("asked");
-    QTest::addColumn<QString>("reported");
-    QTest::addColumn<QString>("marks");
-    // Each step starts from the ones before it.
-    QTest::newRow("1 click CITY") << "CITY" << false << "CITY||ci" << "|ci" << "0,1,0,0,0,0,0";
-    QTest::newRow("2 click CITY") << "CITY" << false << "CITY|CITY|ci" << "|desc,ci" << "0,-1,0,0,0,0,0";
-    QTest::newRow("3 Shift-click STATE") << "STATE" << true << "CITY;STATE|CITY|desc,ci" << "CITY|ci"
-                                         << "0,-1,2,0,0,0,0";
-    QTest::newRow("4 Shift-click STATE") << "STATE" << true << "CITY;STATE|CITY;STATE|ci" << "|desc,ci"
-                                         << "0,-1,-2,0,0,0,0";
-    QTest::newRow("5 Shift-click STATE") << "STATE" << true << "CITY|CITY|desc,ci" << "|desc,ci" << "0,-1,0,0,0,0,0";
-    QTest::newRow("6 click COUNTY") << "COUNTY" << false << "COUNTY||ci" << "|ci" << "0,0,0,1,0,0,0";
-}
-
 void TestCDSGrid::workedExample()
 {
-    QFETCH(QString, field);
-    QFETCH(bool, shift);
-    QFETCH(QString, asked);
-    QFETCH(QString, reported);
-    QFETCH(QString, marks);
-    // Replay the steps up to this one on a fresh grid.
-    const QString step = QString::fromLatin1(QTest::currentDataTag());
-    static const char *const fields[] = {"CITY", "CITY", "STATE", "STATE", "STATE", "COUNTY"};
-    const int upTo = step.left(1).toInt();
-    for (int i = 1; i < upTo; ++i)
-        clickTitle(QLatin1String(fields[i - 1]), i >= 3 && i <= 5 ? Qt::ShiftModifier : Qt::NoModifier,
-                   i >= 3 && i <= 5 ? Qt::ShiftModifier : Qt::NoModifier);
-    clickTitle(field, shift ? Qt::ShiftModifier : Qt::NoModifier, shift ? Qt::ShiftModifier : Qt::NoModifier);
-
-    const TIndexDef *def = m_set->IndexDefinition(QStringLiteral("SortGrid"));
-    QVERIFY(def);
-    QCOMPARE(QStringList({def->Fields, def->DescFields, IndexOptionsText(def->Options)}).join(QLatin1Char('|')), asked);
-    const TIndexDef *back = m_set->IndexDefs().Find(QStringLiteral("SortGrid"));
-    QVERIFY(back);
-    QCOMPARE(back->DescFields + QLatin1Char('|') + IndexOptionsText(back->Options), reported);
-    QCOMPARE(marksText(*m_grid), marks);
-    QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
-    QCOMPARE(m_titleClicks.size(), upTo);
+    struct TStep
+    {
+        const char *field;
+        bool shift;
+        const char *asked;    // the new index: fields | descending fields | options
+        const char *reported; // as the result set reports it back: descending fields | options
+        const char *marks;
+    };
+    // Each click goes on from the ones before it.
+    const TStep steps[] = {
+        {"CITY", false, "CITY||ci", "|ci", "0,1,0,0,0,0,0"},
+        {"CITY", false, "CITY|CITY|ci", "|desc,ci", "0,-1,0,0,0,0,0"},
+        {"STATE", true, "CITY;STATE|CITY|desc,ci", "CITY|ci", "0,-1,2,0,0,0,0"},
+        {"STATE", true, "CITY;STATE|CITY;STATE|ci", "|desc,ci", "0,-1,-2,0,0,0,0"},
+        {"STATE", true, "CITY|CITY|desc,ci", "|desc,ci", "0,-1,0,0,0,0,0"},
+        {"COUNTY", false, "COUNTY||ci", "|ci", "0,0,0,1,0,0,0"},
+    };
+    int clicks = 0;
+    for (const TStep &step : steps) {
+        const Qt::KeyboardModifiers modifiers = step.shift ? Qt::ShiftModifier : Qt::NoModifier;
+        clickTitle(QLatin1String(step.field), modifiers, modifiers);
+        ++clicks;
+        const QString where = QStringLiteral("step %1").arg(clicks);
+        const TIndexDef *def = m_set->IndexDefinition(QStringLiteral("SortGrid"));
+        QVERIFY2(def, qPrintable(where));
+        QCOMPARE(QStringList({def->Fields, def->DescFields, IndexOptionsText(def->Options)}).join(QLatin1Char('|')),
+                 QLatin1String(step.asked));
+        const TIndexDef *back = m_set->IndexDefs().Find(QStringLiteral("SortGrid"));
+        QVERIFY2(back, qPrintable(where));
+        QCOMPARE(back->DescFields + QLatin1Char('|') + IndexOptionsText(back->Options), QLatin1String(step.reported));
+        QCOMPARE(marksText(*m_grid), QLatin1String(step.marks));
+        QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
+        QCOMPARE(m_titleClicks.size(), clicks);
+    }
     QVERIFY(m_errors.isEmpty());
 }
 
@@ -789,7 +784,6 @@ void TestCDSGrid::unchangedNewRowIsRemovedOnce_data()
 void TestCDSGrid::unchangedNewRowIsRemovedOnce()
 {
     QFETCH(QString, how);
-    QAbstractItemModelTester tester(m_source, QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
