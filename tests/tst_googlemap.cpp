@@ -1,4 +1,5 @@
 #include "CityFixture.h"
+#include "MainWindowTest.h"
 
 #include "app/Application.h"
 #include "app/ComboBox.h"
@@ -137,14 +138,8 @@ void TestGoogleMap::initTestCase()
 
 void TestGoogleMap::init()
 {
-    m_boxes.clear();
-    SetMessagePresenter([this](const TMessageBox &box) {
-        m_boxes << box;
-        return QMessageBox::Ok;
-    });
-    m_window = std::make_unique<TfLokaraMain>(m_fixture->path());
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window = OpenMainWindow(m_fixture->path(), &m_boxes);
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TestGoogleMap::cleanup()

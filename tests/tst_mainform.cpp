@@ -1,4 +1,5 @@
 #include "CityFixture.h"
+#include "MainWindowTest.h"
 
 #include "app/Application.h"
 #include "app/ComboBox.h"
@@ -106,14 +107,7 @@ void TestMainForm::initTestCase()
 
 void TestMainForm::init()
 {
-    m_boxes.clear();
-    SetMessagePresenter([this](const TMessageBox &box) {
-        m_boxes << box;
-        return QMessageBox::Ok;
-    });
-    m_window = std::make_unique<TfLokaraMain>(m_fixture->path());
-    m_window->show();
-    m_window->activateWindow();
+    m_window = OpenMainWindow(m_fixture->path(), &m_boxes);
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
