@@ -1,13 +1,12 @@
 // The two place lookups through our query, against the raw SQLite C API running the
 // same statements, on the real city database.
 
+#include "BenchMain.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 
-#include <QCoreApplication>
 #include <QString>
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 namespace {
@@ -59,11 +58,4 @@ BENCHMARK_CAPTURE(OursLookup, city_fresno_ca, kCitySql, QStringList{"Fresno", "C
                   QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"});
 BENCHMARK_CAPTURE(RawLookup, city_fresno_ca, kCitySql, std::vector<std::string>{"Fresno", "CA"});
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LOKARA_BENCHMARK_MAIN()

@@ -2,13 +2,10 @@
 // made current) on 10k, 100k and 1M rows of the radius result's six columns, by one key
 // and by two case-insensitive text keys; and the result set's bytes per row.
 
+#include "BenchMain.h"
 #include "ResultChain.h"
 #include "SyntheticCities.h"
 #include "data/ClientDataSet.h"
-
-#include <QCoreApplication>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -42,11 +39,4 @@ BENCHMARK_CAPTURE(TitleClick, city, QStringLiteral("CITY"))
 BENCHMARK_CAPTURE(TitleClick, county_city, QStringLiteral("COUNTY;CITY"))
     ->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LOKARA_BENCHMARK_MAIN()

@@ -1,5 +1,7 @@
 #include "CityFixture.h"
 
+#include <QFile>
+
 CityFixture::CityFixture(const std::vector<TCityRow> &rows, const QString &name)
     : m_path(m_dir.filePath(name))
 {
@@ -21,4 +23,12 @@ std::vector<TCityRow> CityFixture::sampleRows()
         {QString(), QStringLiteral("TX"), QStringLiteral("Harris"), QStringLiteral("77001"), 29.8131, -95.3098},
         {QStringLiteral("Holtsville"), QStringLiteral("NY"), QStringLiteral("Suffolk"), QStringLiteral("00501"), 40.8154, -73.0451},
     };
+}
+
+bool WriteDatabaseFile(const QString &path, const QByteArray &content)
+{
+    if (content.isEmpty())
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }

@@ -2,10 +2,15 @@
 
 #include "data/CityDatabaseWriter.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <vector>
+
+// Writes bytes to a file as a database stand-in (no file at all for empty bytes); false
+// when it cannot be written.
+bool WriteDatabaseFile(const QString &path, const QByteArray &content);
 
 // A city database written into a temporary folder with the program's own schema code.
 class CityFixture

@@ -57,11 +57,7 @@ void TestStartup::unusableDatabaseStopsStartup()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("USCities.db"));
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    QVERIFY(WriteDatabaseFile(path, content));
 
     QCOMPARE(StartLokara(path), 1);
     QCOMPARE(m_boxes.size(), 1);

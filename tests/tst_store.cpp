@@ -393,11 +393,7 @@ void TestStore::openingFailsForMissingOrForeignFile()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("USCities.db"));
-    if (!content.isEmpty()) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    QVERIFY(WriteDatabaseFile(path, content));
     TSqliteConnection connection;
     connection.SetDatabasePath(path);
     try {
