@@ -56,7 +56,8 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     setVerticalHeader(m_indicator);
     setItemDelegate(m_cellDelegate);
     // Only a number field refuses a text; the grid keeps its editor open and says why.
-    m_cellDelegate->OnRefused = [this](QWidget *editor, const QModelIndex &index, const QString &text) {
+    connect(m_cellDelegate, &TGridCellDelegate::Refused, this,
+            [this](QWidget *editor, const QModelIndex &index, const QString &text) {
         const TDataSet *set = m_dataSource ? m_dataSource->DataSet() : nullptr;
         const TField *field = set && index.column() < set->FieldCount() ? set->Field(index.column()) : nullptr;
         if (!field || !field->IsNumeric())
@@ -65,7 +66,7 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
         m_refusal = field->DataType() == TFieldType::ftLargeint
                         ? QStringLiteral("'%1' is not a valid integer value.").arg(text)
                         : QStringLiteral("'%1' is not a valid floating point value.").arg(text);
-    };
+    });
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);

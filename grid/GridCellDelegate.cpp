@@ -13,8 +13,8 @@ void TGridCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 {
     // The editor's value, read as the base does, but the model's answer is kept.
     const QVariant value = editor->metaObject()->userProperty().read(editor);
-    if (!model->setData(index, value, Qt::EditRole) && OnRefused)
-        OnRefused(editor, index, value.toString());
+    if (!model->setData(index, value, Qt::EditRole))
+        emit Refused(editor, index, value.toString());
 }
 
 bool TGridCellDelegate::eventFilter(QObject *object, QEvent *event)

@@ -2,8 +2,6 @@
 
 #include <QStyledItemDelegate>
 
-#include <functional>
-
 class QAbstractItemView;
 
 // Edits the grid's cells. A text the data set refuses is reported, and its editor is left
@@ -17,9 +15,11 @@ class TGridCellDelegate : public QStyledItemDelegate
 public:
     explicit TGridCellDelegate(QAbstractItemView *view);
 
-    std::function<void(QWidget *editor, const QModelIndex &index, const QString &text)> OnRefused;
-
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+signals:
+    // The data set did not take the text of an editor.
+    void Refused(QWidget *editor, const QModelIndex &index, const QString &text) const;
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
