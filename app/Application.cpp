@@ -8,6 +8,7 @@
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Lokara"));
+    setApplicationVersion(QStringLiteral(LOKARA_VERSION));
     // Components that catch at their own event boundary report through the error box too.
     SetExceptionHandler(ShowHandlerException);
     RegisterFonts();
