@@ -1,14 +1,17 @@
 # Two set-up commands: `make run` and `make test`. Both install what is missing,
 # configure and build; `make test-sanitize` runs the tests built with the sanitizers,
-# `make bench` runs the benchmarks.
+# `make bench` runs the benchmarks, `make package` builds the Debian package and checks it.
 
 PACKAGES := cmake g++ ninja-build pkg-config libsqlite3-dev qt6-base-dev qt6-webengine-dev \
-            libqt6svg6 qt6-qpa-plugins libgtest-dev libbenchmark-dev xvfb xauth fonts-wine fonts-liberation
+            libqt6svg6 qt6-qpa-plugins libgtest-dev libbenchmark-dev xvfb xauth fonts-wine fonts-liberation \
+            desktop-file-utils appstream
+# Only `make package` needs these: dpkg-shlibdeps (dpkg-dev, file) and the package check.
+PACKAGE_TOOLS := dpkg-dev file lintian
 BUILD    := build
 SANITIZE_BUILD := build-sanitize
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run test test-sanitize bench build deps
+.PHONY: run test test-sanitize bench build deps package
 
 run: build
 	$(BUILD)/bin/lokara
@@ -26,13 +29,20 @@ bench: build
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
 
+# lokara_<version>_amd64.deb in $(BUILD)/, then lintian on it: an error fails the target.
+package: build
+	$(call install_missing,$(PACKAGE_TOOLS))
+	rm -f $(BUILD)/lokara_*.deb
+	cd $(BUILD) && cpack -G DEB
+	lintian --info --display-info $(BUILD)/lokara_*.deb
+
 build: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
 
 # Installs only the packages that are not there yet, so a second run costs nothing.
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+define install_missing
+@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${db:Status-Status}\n' $$p 2>/dev/null | grep -qx installed || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -40,3 +50,7 @@ deps:
 	  $(SUDO) apt-get update -q && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_missing,$(PACKAGES))

@@ -4,10 +4,15 @@
 #include "data/ExceptionHandler.h"
 
 #include <QFontDatabase>
+#include <QIcon>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Lokara"));
+    setApplicationVersion(QStringLiteral(LOKARA_VERSION));
+    // The desktop's window list and task bar find the desktop entry and its icon by this name.
+    setDesktopFileName(QStringLiteral(LOKARA_APP_ID));
+    setWindowIcon(QIcon(QStringLiteral(":/lokara.svg")));
     // Components that catch at their own event boundary report through the error box too.
     SetExceptionHandler(ShowHandlerException);
     RegisterFonts();

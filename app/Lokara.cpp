@@ -1,6 +1,7 @@
 // Lokara: looks up places in the United States and lists the places around them.
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "map/WebBrowser.h"
 
@@ -8,5 +9,8 @@ int main(int argc, char *argv[])
 {
     TWebBrowser::PrepareProcess();
     TApplication app(argc, argv);
-    return StartLokara(DefaultDatabasePath());
+    const CommandLine commandLine(QCoreApplication::arguments(), DefaultDatabasePath());
+    if (!commandLine.StartsWindow())
+        return commandLine.Answer();
+    return StartLokara(commandLine.DatabasePath());
 }

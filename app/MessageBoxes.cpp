@@ -1,6 +1,7 @@
 #include "app/MessageBoxes.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
 
 namespace {
 
@@ -10,9 +11,31 @@ QMessageBox::StandardButton ShowModal(const TMessageBox &box)
     return QMessageBox::StandardButton(dialog.exec());
 }
 
+// For runs where nobody is there to press a button (scripts, the installed program under
+// test): the box's caption and text go to standard error, and the box answers as Escape
+// would, with Cancel or No where it has them, so nothing is confirmed unattended.
+QMessageBox::StandardButton WriteToStandardError(const TMessageBox &box)
+{
+    QTextStream(stderr) << box.caption << ": " << box.text << '\n';
+    for (const QMessageBox::StandardButton button : {QMessageBox::Cancel, QMessageBox::No}) {
+        if (box.buttons.testFlag(button))
+            return button;
+    }
+    for (int button = QMessageBox::FirstButton; button <= QMessageBox::LastButton; button <<= 1) {
+        if (box.buttons.testFlag(QMessageBox::StandardButton(button)))
+            return QMessageBox::StandardButton(button);
+    }
+    return QMessageBox::NoButton;
+}
+
+TMessagePresenter DefaultPresenter()
+{
+    return qEnvironmentVariableIsSet("LOKARA_MESSAGES_TO_STDERR") ? WriteToStandardError : ShowModal;
+}
+
 TMessagePresenter &Presenter()
 {
-    static TMessagePresenter presenter = ShowModal;
+    static TMessagePresenter presenter = DefaultPresenter();
     return presenter;
 }
 
@@ -26,7 +49,7 @@ QMessageBox::StandardButton Present(const TMessageBox &box)
 TMessagePresenter SetMessagePresenter(TMessagePresenter presenter)
 {
     TMessagePresenter previous = Presenter();
-    Presenter() = presenter ? std::move(presenter) : TMessagePresenter(ShowModal);
+    Presenter() = presenter ? std::move(presenter) : DefaultPresenter();
     return previous;
 }
 

@@ -6,7 +6,9 @@
 #include <functional>
 
 // The message boxes of the window layer. Every box goes through one presenter, which
-// tests swap for one that records, so no test waits on a modal box.
+// tests swap for one that records, so no test waits on a modal box. With the environment
+// variable LOKARA_MESSAGES_TO_STDERR set, the default presenter writes each box to standard
+// error instead of showing it, so a run with nobody at the screen never waits for a click.
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 

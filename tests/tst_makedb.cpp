@@ -19,16 +19,18 @@ struct Run
 {
     int exitCode;
     QString errors;
+    QString output;
 };
 
-Run runMakeDb(const QStringList &arguments)
+Run runMakeDb(const QStringList &arguments, const QString &workingDir = QString())
 {
     QProcess process;
+    process.setWorkingDirectory(workingDir);
     process.start(QStringLiteral(LOKARA_MAKEDB), arguments);
     if (!process.waitForFinished(60000))
-        return {-1, QStringLiteral("timed out")};
+        return {-1, QStringLiteral("timed out"), QString()};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardError()), QString::fromUtf8(process.readAllStandardOutput())};
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -74,6 +76,8 @@ private slots:
     void failedRunKeepsPreviousDatabase();
     void refusedInputKeepsTheOutput_data();
     void refusedInputKeepsTheOutput();
+    void commandLineAnswersWithoutBuilding_data();
+    void commandLineAnswersWithoutBuilding();
 };
 
 void TestMakeDb::buildsTableFromGeoNamesRows()
@@ -242,6 +246,46 @@ void TestMakeDb::refusedInputKeepsTheOutput()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QVERIFY(kept.readAll() == bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), before);
+}
+
+void TestMakeDb::commandLineAnswersWithoutBuilding_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("output"); // texts the standard output must hold
+    QTest::addColumn<QString>("errors");     // a text the standard error must hold
+
+    const QStringList help{"SOURCE", "OUTPUT", "-h, --help", "-v, --version"};
+    const QString usage = QStringLiteral("usage: lokara-makedb SOURCE OUTPUT");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << help << "";
+    QTest::newRow("help with the files") << QStringList{"US.txt", "cities.db", "-h"} << 0 << help << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringList{"lokara-makedb " LOKARA_VERSION "\n"} << "";
+    QTest::newRow("no file") << QStringList() << 2 << QStringList() << usage;
+    QTest::newRow("one file") << QStringList{"US.txt"} << 2 << QStringList() << usage;
+    QTest::newRow("three files") << QStringList{"US.txt", "a.db", "b.db"} << 2 << QStringList() << usage;
+    QTest::newRow("unknown option") << QStringList{"--force", "US.txt", "cities.db"} << 2 << QStringList()
+                                    << "lokara-makedb: Unknown option 'force'.";
+}
+
+void TestMakeDb::commandLineAnswersWithoutBuilding()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, output);
+    QFETCH(QString, errors);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("US.txt")), kGoodSource);
+
+    const Run run = runMakeDb(arguments, dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.errors.contains(errors), qPrintable(run.errors));
+    if (errors.isEmpty())
+        QCOMPARE(run.errors, QString());
+    if (output.isEmpty())
+        QCOMPARE(run.output, QString());
+    for (const QString &text : output)
+        QVERIFY2(run.output.contains(text), qPrintable(run.output));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("US.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestMakeDb)

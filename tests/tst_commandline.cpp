@@ -1,0 +1,95 @@
+#include "app/Application.h"
+#include "app/CommandLine.h"
+
+#include <QtTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowOpensOnTheChosenDatabase_data();
+    void windowOpensOnTheChosenDatabase();
+    void answersWithoutWindow_data();
+    void answersWithoutWindow();
+};
+
+namespace {
+
+const QString kDefault = QStringLiteral("/opt/lokara/bin/../share/lokara/USCities.db");
+
+CommandLine parse(const QStringList &arguments)
+{
+    return CommandLine(QStringList{QStringLiteral("/usr/bin/lokara")} + arguments, kDefault);
+}
+
+} // namespace
+
+void TestCommandLine::windowOpensOnTheChosenDatabase_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("no argument") << QStringList() << kDefault;
+    QTest::newRow("--database FILE") << QStringList{"--database", "cities.db"} << "cities.db";
+    QTest::newRow("--database=FILE") << QStringList{"--database=/tmp/my cities.db"} << "/tmp/my cities.db";
+    QTest::newRow("the last --database wins") << QStringList{"--database", "a.db", "--database", "b.db"} << "b.db";
+    QTest::newRow("a file named like an option") << QStringList{"--database", "--help"} << "--help";
+}
+
+void TestCommandLine::windowOpensOnTheChosenDatabase()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, database);
+    const CommandLine commandLine = parse(arguments);
+    QVERIFY(commandLine.StartsWindow());
+    QCOMPARE(commandLine.DatabasePath(), database);
+    QCOMPARE(commandLine.Output(), QString());
+    QCOMPARE(commandLine.Errors(), QString());
+    QCOMPARE(commandLine.ExitCode(), 0);
+}
+
+void TestCommandLine::answersWithoutWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("output"); // lines the standard output must hold
+    QTest::addColumn<QString>("errors");     // the whole standard error
+
+    const QStringList help{"--database <FILE>", "-h, --help", "-v, --version", "lokara-makedb"};
+    const QStringList version{QStringLiteral("Lokara " LOKARA_VERSION "\n")};
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << help << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << help << "";
+    QTest::newRow("help wins over a database") << QStringList{"--database", "x.db", "--help"} << 0 << help << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << "";
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << version << "";
+    QTest::newRow("unknown option") << QStringList{"--zip", "94110"} << 2 << QStringList()
+                                    << "lokara: Unknown option 'zip'.\nTry 'lokara --help'.\n";
+    QTest::newRow("database without a file") << QStringList{"--database"} << 2 << QStringList()
+                                             << "lokara: Missing value after '--database'.\nTry 'lokara --help'.\n";
+    QTest::newRow("a file without the option") << QStringList{"cities.db"} << 2 << QStringList()
+                                               << "lokara: Unexpected argument 'cities.db'.\nTry 'lokara --help'.\n";
+}
+
+void TestCommandLine::answersWithoutWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, output);
+    QFETCH(QString, errors);
+    const CommandLine commandLine = parse(arguments);
+    QVERIFY(!commandLine.StartsWindow());
+    QCOMPARE(commandLine.ExitCode(), exitCode);
+    QCOMPARE(commandLine.Errors(), errors);
+    if (output.isEmpty())
+        QCOMPARE(commandLine.Output(), QString());
+    for (const QString &line : output)
+        QVERIFY2(commandLine.Output().contains(line), qPrintable(commandLine.Output()));
+}
+
+int main(int argc, char *argv[])
+{
+    TApplication app(argc, argv);
+    TestCommandLine test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_commandline.moc"

@@ -1,0 +1,245 @@
+// Installs the project as `cmake --install` does for a user or for the Debian package, and
+// checks the installed tree: its files, the desktop entry and AppStream metadata as the
+// desktop's own validators see them, and the installed programs' command lines.
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kAppId = QStringLiteral(LOKARA_APP_ID);
+
+struct Run
+{
+    int exitCode;
+    QString output;
+    QString errors;
+};
+
+// The environment of a run with nobody at the screen: boxes go to standard error.
+Run runProgram(const QString &program, const QStringList &arguments, const QString &workingDir = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOKARA_MESSAGES_TO_STDERR"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDir);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, QString(), QStringLiteral("%1 did not finish").arg(program)};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray sha256(const QString &path)
+{
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex();
+}
+
+// Every file below root, relative to it, sorted.
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void installsExactlyTheApplication_data();
+    void installsExactlyTheApplication();
+    void databaseIsTheBuiltOne();
+    void desktopEntryPassesItsValidator();
+    void desktopEntryStartsTheInstalledProgram();
+    void metainfoPassesItsValidator();
+    void copyrightCarriesTheDataAttribution();
+    void commandLines_data();
+    void commandLines();
+    void programFindsTheDatabaseBesideItself_data();
+    void programFindsTheDatabaseBesideItself();
+
+private:
+    QTemporaryDir m_dir;
+    // The /usr tree as the package has it (DESTDIR), and an installation into a prefix of its own.
+    QString m_usr;
+    QString m_elsewhere;
+};
+
+void TestInstall::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString destDir = m_dir.filePath(QStringLiteral("destdir"));
+    m_usr = destDir + QStringLiteral("/usr");
+    m_elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DESTDIR"), destDir);
+    install.setProcessEnvironment(environment);
+    install.start(QStringLiteral(CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(LOKARA_BUILD_DIR), QStringLiteral("--prefix"),
+                   QStringLiteral("/usr")});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+
+    const Run elsewhere = runProgram(QStringLiteral(CMAKE_COMMAND),
+                                     {QStringLiteral("--install"), QStringLiteral(LOKARA_BUILD_DIR),
+                                      QStringLiteral("--prefix"), m_elsewhere});
+    QVERIFY2(elsewhere.exitCode == 0, qPrintable(elsewhere.errors));
+}
+
+void TestInstall::installsExactlyTheApplication_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::newRow("DESTDIR, prefix /usr") << m_usr;
+    QTest::newRow("a prefix of its own") << m_elsewhere;
+}
+
+void TestInstall::installsExactlyTheApplication()
+{
+    QFETCH(QString, root);
+    QStringList expected{
+        QStringLiteral("bin/lokara"),
+        QStringLiteral("bin/lokara-makedb"),
+        QStringLiteral("share/applications/%1.desktop").arg(kAppId),
+        QStringLiteral("share/doc/lokara/changelog.gz"),
+        QStringLiteral("share/doc/lokara/copyright"),
+        QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
+        QStringLiteral("share/lokara/USCities.db"),
+        QStringLiteral("share/man/man1/lokara-makedb.1.gz"),
+        QStringLiteral("share/man/man1/lokara.1.gz"),
+        QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
+    };
+    expected.sort();
+    QCOMPARE(filesBelow(root), expected);
+    for (const QString &program : {QStringLiteral("bin/lokara"), QStringLiteral("bin/lokara-makedb")})
+        QVERIFY2(QFileInfo(root + QLatin1Char('/') + program).isExecutable(), qPrintable(program));
+}
+
+void TestInstall::databaseIsTheBuiltOne()
+{
+    QCOMPARE(sha256(m_usr + QStringLiteral("/share/lokara/USCities.db")), sha256(QStringLiteral(LOKARA_DATABASE)));
+}
+
+void TestInstall::desktopEntryPassesItsValidator()
+{
+    const Run run = runProgram(QStringLiteral("desktop-file-validate"),
+                               {m_usr + QStringLiteral("/share/applications/%1.desktop").arg(kAppId)});
+    QVERIFY2(run.exitCode == 0 && run.output.isEmpty(), qPrintable(run.output + run.errors));
+}
+
+void TestInstall::desktopEntryStartsTheInstalledProgram()
+{
+    QSettings entry(m_usr + QStringLiteral("/share/applications/%1.desktop").arg(kAppId), QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    // The menu starts the program by its name on the PATH, and the desktop finds the icon by the id.
+    QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("lokara"));
+    QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), kAppId);
+    QVERIFY(QFileInfo(m_usr + QStringLiteral("/bin/lokara")).isExecutable());
+}
+
+void TestInstall::metainfoPassesItsValidator()
+{
+    const QString metainfo = m_usr + QStringLiteral("/share/metainfo/%1.metainfo.xml").arg(kAppId);
+    const Run run = runProgram(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                                                QStringLiteral("--pedantic"), metainfo});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.errors));
+    const QString text = QString::fromUtf8(readFile(metainfo));
+    QVERIFY(text.contains(QStringLiteral("<id>%1</id>").arg(kAppId)));
+    QVERIFY(text.contains(QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(kAppId)));
+    QVERIFY(text.contains(QStringLiteral("<release version=\"" LOKARA_VERSION "\"")));
+    QVERIFY(text.contains(QStringLiteral("CC-BY-4.0")));
+}
+
+void TestInstall::copyrightCarriesTheDataAttribution()
+{
+    const QString copyright = QString::fromUtf8(readFile(m_usr + QStringLiteral("/share/doc/lokara/copyright")));
+    QVERIFY(copyright.contains(QStringLiteral("Contains data from GeoNames (www.geonames.org), licensed under CC BY 4.0.")));
+    QVERIFY(copyright.contains(QStringLiteral("Creative Commons Attribution 4.0 International Public License")));
+    QVERIFY(copyright.contains(QStringLiteral("Section 8 -- Interpretation.")));
+}
+
+void TestInstall::commandLines_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // a text the standard output must hold
+    QTest::addColumn<QString>("errors");  // a text the standard error must hold
+
+    const QString missing = QStringLiteral("/nonexistent/cities.db");
+    QTest::newRow("lokara --version") << "lokara" << QStringList{"--version"} << 0 << "Lokara " LOKARA_VERSION "\n" << "";
+    QTest::newRow("lokara --help") << "lokara" << QStringList{"--help"} << 0 << "--database <FILE>" << "";
+    QTest::newRow("lokara --database missing") << "lokara" << QStringList{"--database", missing} << 1 << ""
+                                               << "Application Error: Exception ESQLiteError in module Lokara.\n"
+                                                  "The database file \"" + missing + "\" does not exist.";
+    QTest::newRow("lokara with a stray argument") << "lokara" << QStringList{"cities.db"} << 2 << ""
+                                                  << "lokara: Unexpected argument 'cities.db'.";
+    QTest::newRow("lokara-makedb --version") << "lokara-makedb" << QStringList{"--version"} << 0
+                                             << "lokara-makedb " LOKARA_VERSION "\n" << "";
+    QTest::newRow("lokara-makedb --help") << "lokara-makedb" << QStringList{"--help"} << 0 << "SOURCE" << "";
+    QTest::newRow("lokara-makedb without arguments") << "lokara-makedb" << QStringList() << 2 << ""
+                                                     << "lokara-makedb: expected SOURCE and OUTPUT";
+}
+
+void TestInstall::commandLines()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+    const Run run = runProgram(m_usr + QStringLiteral("/bin/") + program, arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.output.contains(output), qPrintable(run.output));
+    QVERIFY2(run.errors.contains(errors), qPrintable(run.errors));
+    if (output.isEmpty())
+        QCOMPARE(run.output, QString());
+}
+
+void TestInstall::programFindsTheDatabaseBesideItself_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::newRow("DESTDIR, prefix /usr") << m_usr;
+    QTest::newRow("a prefix of its own") << m_elsewhere;
+}
+
+// Without the database the program names the file it looked for: the installed one,
+// whichever folder the program is started from.
+void TestInstall::programFindsTheDatabaseBesideItself()
+{
+    QFETCH(QString, root);
+    const QString database = root + QStringLiteral("/share/lokara/USCities.db");
+    const QString away = database + QStringLiteral(".away");
+    QVERIFY(QFile::rename(database, away));
+    const Run run = runProgram(root + QStringLiteral("/bin/lokara"), {}, QDir::tempPath());
+    QVERIFY(QFile::rename(away, database));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(QStringLiteral("Application Error: Exception ESQLiteError in module Lokara.\n")),
+             qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(database), qPrintable(run.errors));
+}
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "tst_install.moc"
