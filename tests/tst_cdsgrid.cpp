@@ -222,6 +222,8 @@ private:
     void useMarkerColours();
     TDrawnCell drawTitleCell(int column, const QRect &cell, TGridDrawState state, bool marked);
     QRect sectionRect(const QString &field) const;
+    // A cell of the grid's view.
+    QModelIndex cell(int row, int column) const { return m_grid->model()->index(row, column); }
 
     std::unique_ptr<CityFixture> m_fixture;
     std::unique_ptr<ResultChain> m_chain;
@@ -338,7 +340,7 @@ void TestCDSGrid::openCellEditorIsPostedBeforeSorting()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(0, 0));
+    m_grid->setCurrentIndex(cell(0, 0));
     typeIntoGrid(m_grid.get(), QStringLiteral("Zulu"));
     clickTitle(QStringLiteral("CITY"));
     QCOMPARE(m_set->State(), TDataSetState::dsBrowse);
@@ -582,7 +584,7 @@ void TestCDSGrid::draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease()
 
 void TestCDSGrid::wheelDoesNothing()
 {
-    m_grid->setCurrentIndex(m_source->index(2, 1));
+    m_grid->setCurrentIndex(cell(2, 1));
     const int scrolled = m_grid->verticalScrollBar()->value();
     QVERIFY(m_grid->verticalScrollBar()->maximum() > 0);
     for (QWidget *target : {m_grid->viewport(), static_cast<QWidget *>(m_grid->verticalScrollBar())}) {
@@ -600,7 +602,7 @@ void TestCDSGrid::indicatorMarksTheCurrentRecord()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(4, 0));
+    m_grid->setCurrentIndex(cell(4, 0));
     const QString zip = m_set->DisplayText(4, 3);
     QCOMPARE(m_grid->IndicatorMark(4), TGridIndicator::TMark::Current);
     QCOMPARE(m_grid->IndicatorMark(3), TGridIndicator::TMark::None);
@@ -626,7 +628,7 @@ void TestCDSGrid::typingEditsTheRowAndLeavingPostsIt()
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     clickTitle(QStringLiteral("CITY"));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(0, 0)); // Albany/NY
+    m_grid->setCurrentIndex(cell(0, 0)); // Albany/NY
     typeIntoGrid(m_grid.get(), QStringLiteral("Zzz"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     // The cell editor hands its text over once the Return has been handled.
@@ -647,7 +649,7 @@ void TestCDSGrid::escapeCancelsTheRowEdit()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(1, 1));
+    m_grid->setCurrentIndex(cell(1, 1));
     typeIntoGrid(m_grid.get(), QStringLiteral("QQ"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(m_set->DisplayText(1, 1), QStringLiteral("QQ"));
@@ -662,7 +664,7 @@ void TestCDSGrid::insertedRowIsDroppedWhenLeftUnchanged()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(2, 0));
+    m_grid->setCurrentIndex(cell(2, 0));
     const int count = m_set->RecordCount();
     QTest::keyClick(m_grid.get(), Qt::Key_Insert);
     QCOMPARE(m_set->RecordCount(), count + 1);
@@ -689,10 +691,10 @@ void TestCDSGrid::downFromTheLastRowAppends()
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
     const int count = m_set->RecordCount();
-    m_grid->setCurrentIndex(m_source->index(count - 1, 3));
+    m_grid->setCurrentIndex(cell(count - 1, 3));
     QTest::keyClick(m_grid.get(), Qt::Key_Down);
     QCOMPARE(m_set->RecordCount(), count + 1);
-    QCOMPARE(m_grid->currentIndex(), m_source->index(count, 3));
+    QCOMPARE(m_grid->currentIndex(), cell(count, 3));
     // An empty new row does not add another.
     QTest::keyClick(m_grid.get(), Qt::Key_Down);
     QCOMPARE(m_set->RecordCount(), count + 1);
@@ -724,7 +726,7 @@ void TestCDSGrid::ctrlDeleteAsksFirst()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(1, 0));
+    m_grid->setCurrentIndex(cell(1, 0));
     const int count = m_set->RecordCount();
     QTest::keyClick(m_grid.get(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(questions, QStringList{QStringLiteral("Delete record?")});
@@ -746,11 +748,12 @@ void TestCDSGrid::unchangedNewRowIsRemovedOnce()
 {
     QFETCH(QString, how);
     QAbstractItemModelTester tester(m_source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester gridTester(m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_grid->ConfirmDelete = [](const QString &) { return true; };
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(2, 0));
+    m_grid->setCurrentIndex(cell(2, 0));
     const QString before = m_set->DisplayText(2, 3);
     const int count = m_set->RecordCount();
     QTest::keyClick(m_grid.get(), Qt::Key_Insert);
