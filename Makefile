@@ -1,6 +1,7 @@
 # Two set-up commands: `make run` and `make test`. Both install what is missing,
 # configure and build; `make test-sanitize` runs the tests built with the sanitizers,
-# `make bench` runs the benchmarks, `make package` builds the Debian package and checks it.
+# `make bench` runs the benchmarks, `make package` builds the Debian package and checks it,
+# `make fuzz` runs the layout reader under libFuzzer.
 
 PACKAGES := cmake g++ ninja-build pkg-config libsqlite3-dev qt6-base-dev qt6-webengine-dev \
             libqt6svg6 qt6-qpa-plugins libgtest-dev libbenchmark-dev xvfb xauth fonts-wine fonts-liberation \
@@ -9,9 +10,14 @@ PACKAGES := cmake g++ ninja-build pkg-config libsqlite3-dev qt6-base-dev qt6-web
 PACKAGE_TOOLS := dpkg-dev file lintian
 BUILD    := build
 SANITIZE_BUILD := build-sanitize
+FUZZ_BUILD := build-fuzz
+# The fuzzer's compiler and runtime: only `make fuzz` needs them.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+# libFuzzer's options; one job, for ten minutes unless told otherwise.
+FUZZ_FLAGS ?= -jobs=1 -max_total_time=600
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run test test-sanitize bench build deps package
+.PHONY: run test test-sanitize bench build deps package fuzz
 
 run: build
 	$(BUILD)/bin/lokara
@@ -35,6 +41,16 @@ package: build
 	rm -f $(BUILD)/lokara_*.deb
 	cd $(BUILD) && cpack -G DEB
 	lintian --info --display-info $(BUILD)/lokara_*.deb
+
+# Runs in its build folder, where libFuzzer writes fuzz-0.log and any crash-* input.
+fuzz: deps
+	$(call install_missing,$(FUZZ_PACKAGES))
+	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOKARA_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target fuzz_columnlayout
+	mkdir -p $(FUZZ_BUILD)/corpus
+	cd $(FUZZ_BUILD) && bin/fuzz_columnlayout $(FUZZ_FLAGS) -dict=$(CURDIR)/fuzz/columnlayout.dict \
+	    corpus $(CURDIR)/fuzz/corpus
 
 build: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

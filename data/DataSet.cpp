@@ -36,12 +36,49 @@ void TDataSet::Close()
     emit LayoutChanged();
 }
 
+namespace {
+
+void AddSubFields(TField &field, const std::vector<TFieldDef> &defs)
+{
+    for (const TFieldDef &def : defs)
+        AddSubFields(*field.AddSubField(def.name, def.type), def.subFields);
+}
+
+TFieldDef DefOf(const TField &field)
+{
+    TFieldDef def{field.FieldName(), field.DataType()};
+    for (int i = 0; i < field.SubFieldCount(); ++i)
+        def.subFields.push_back(DefOf(*field.SubField(i)));
+    return def;
+}
+
+// The field itself, or the sub-field that the rest of the name leads to.
+TField *FindByFullName(TField &field, QStringView fullName)
+{
+    const QString &name = field.FieldName();
+    if (!fullName.startsWith(name, Qt::CaseInsensitive))
+        return nullptr;
+    if (fullName.size() == name.size())
+        return &field;
+    if (fullName.at(name.size()) != QLatin1Char('.'))
+        return nullptr;
+    for (int i = 0; i < field.SubFieldCount(); ++i) {
+        if (TField *found = FindByFullName(*field.SubField(i), fullName.mid(name.size() + 1)))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void TDataSet::SetFields(const std::vector<TFieldDef> &defs)
 {
     m_fields.clear();
     m_fields.reserve(defs.size());
-    for (const TFieldDef &def : defs)
+    for (const TFieldDef &def : defs) {
         m_fields.push_back(std::make_unique<TField>(this, int(m_fields.size()), def.name, def.type));
+        AddSubFields(*m_fields.back(), def.subFields);
+    }
 }
 
 std::vector<TFieldDef> TDataSet::FieldDefs() const
@@ -49,7 +86,7 @@ std::vector<TFieldDef> TDataSet::FieldDefs() const
     std::vector<TFieldDef> defs;
     defs.reserve(m_fields.size());
     for (const auto &field : m_fields)
-        defs.push_back({field->FieldName(), field->DataType()});
+        defs.push_back(DefOf(*field));
     return defs;
 }
 
@@ -58,6 +95,15 @@ TField *TDataSet::FindField(const QString &name) const
     for (const auto &field : m_fields) {
         if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
+    }
+    return nullptr;
+}
+
+TField *TDataSet::FindFieldByFullName(const QString &fullName) const
+{
+    for (const auto &field : m_fields) {
+        if (TField *found = FindByFullName(*field, fullName))
+            return found;
     }
     return nullptr;
 }

@@ -14,6 +14,8 @@ struct TFieldDef
 {
     QString name;
     TFieldType type;
+    // The sub-fields of an object or array field.
+    std::vector<TFieldDef> subFields = {};
 };
 
 // The base of the query and the in-memory result set: open and close, the fields,
@@ -38,6 +40,9 @@ public:
     TField *FindField(const QString &name) const;
     // As FindField, but raises "Field '%s' not found".
     TField &FieldByName(const QString &name) const;
+    // Finds a field or sub-field by its full name ("ADDRESS.CITY"), without regard to letter
+    // case; null when there is none.
+    TField *FindFieldByFullName(const QString &fullName) const;
     std::vector<TFieldDef> FieldDefs() const;
 
     virtual void First() = 0;

@@ -40,3 +40,34 @@ class ESQLiteError : public EDatabaseError
 public:
     explicit ESQLiteError(const QString &message) : EDatabaseError(QStringLiteral("ESQLiteError"), message) {}
 };
+
+// A file could not be opened, created or read as the stream it should hold.
+class EStreamError : public Exception
+{
+public:
+    explicit EStreamError(const QString &message) : Exception(QStringLiteral("EStreamError"), message) {}
+
+protected:
+    EStreamError(const QString &className, const QString &message) : Exception(className, message) {}
+};
+
+// "Cannot open file "%s". %s": the file's full path and the system's reason.
+class EFOpenError : public EStreamError
+{
+public:
+    explicit EFOpenError(const QString &message) : EStreamError(QStringLiteral("EFOpenError"), message) {}
+};
+
+// "Cannot create file "%s". %s": the file's full path and the system's reason.
+class EFCreateError : public EStreamError
+{
+public:
+    explicit EFCreateError(const QString &message) : EStreamError(QStringLiteral("EFCreateError"), message) {}
+};
+
+// The file was read but is not the stream it should be: cut short, corrupt, of another version.
+class EReadError : public EStreamError
+{
+public:
+    explicit EReadError(const QString &message) : EStreamError(QStringLiteral("EReadError"), message) {}
+};

@@ -7,9 +7,24 @@ TField::TField(TDataSet *dataSet, int fieldNo, const QString &fieldName, TFieldT
 {
 }
 
+TField::~TField() = default;
+
+QString TField::FullName() const
+{
+    return m_parentField ? m_parentField->FullName() + QLatin1Char('.') + m_fieldName : m_fieldName;
+}
+
+TField *TField::AddSubField(const QString &fieldName, TFieldType dataType)
+{
+    auto field = std::make_unique<TField>(m_dataSet, -1, fieldName, dataType);
+    field->m_parentField = this;
+    m_subFields.push_back(std::move(field));
+    return m_subFields.back().get();
+}
+
 bool TField::IsNull() const
 {
-    return !m_dataSet->HasCurrentRecord() || m_dataSet->IsNullValue(m_fieldNo);
+    return m_fieldNo < 0 || !m_dataSet->HasCurrentRecord() || m_dataSet->IsNullValue(m_fieldNo);
 }
 
 QString TField::AsString() const

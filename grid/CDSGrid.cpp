@@ -5,9 +5,13 @@
 #include "data/Exception.h"
 #include "data/ExceptionHandler.h"
 #include "data/FieldList.h"
+#include "grid/ColumnLayout.h"
 #include "grid/GridCellDelegate.h"
+#include "grid/GridColumnsModel.h"
 #include "grid/GridTitleHeader.h"
+#include "grid/PickListDelegate.h"
 #include "grid/SortToggle.h"
+#include "grid/fGridCols.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -50,7 +55,9 @@ bool LeavesTheCell(const QKeyEvent *event)
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this, this)),
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
-      m_cellDelegate(new TGridCellDelegate(this))
+      m_cellDelegate(new TGridCellDelegate(this)), m_columns(std::make_unique<TDBGridColumns>(this)),
+      m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),
+      m_pickListDelegate(new TPickListDelegate(m_columnsModel, this))
 {
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
@@ -58,15 +65,25 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     // Only a number field refuses a text; the grid keeps its editor open and says why.
     connect(m_cellDelegate, &TGridCellDelegate::Refused, this,
             [this](QWidget *editor, const QModelIndex &index, const QString &text) {
-        const TDataSet *set = m_dataSource ? m_dataSource->DataSet() : nullptr;
-        const TField *field = set && index.column() < set->FieldCount() ? set->Field(index.column()) : nullptr;
-        if (!field || !field->IsNumeric())
-            return;
-        m_refusedEditor = editor;
-        m_refusal = field->DataType() == TFieldType::ftLargeint
-                        ? QStringLiteral("'%1' is not a valid integer value.").arg(text)
-                        : QStringLiteral("'%1' is not a valid floating point value.").arg(text);
-    });
+                const TDataSet *set = m_dataSource ? m_dataSource->DataSet() : nullptr;
+                const int fieldNo = m_columnsModel->SourceColumn(index.column());
+                const TField *field = set && fieldNo >= 0 && fieldNo < set->FieldCount() ? set->Field(fieldNo) : nullptr;
+                if (!field || !field->IsNumeric())
+                    return;
+                m_refusedEditor = editor;
+                m_refusal = field->DataType() == TFieldType::ftLargeint
+                                ? QStringLiteral("'%1' is not a valid integer value.").arg(text)
+                                : QStringLiteral("'%1' is not a valid floating point value.").arg(text);
+            });
+    m_columns->OnBeginUpdate = [this] { m_columnsModel->BeginChange(); };
+    m_columns->OnEndUpdate = [this] { m_columnsModel->EndChange(); };
+    m_columns->OnItemChanged = [this](TColumn *column) {
+        m_columnsModel->ColumnChanged(column);
+        ShowColumnSettings();
+    };
+    m_columnsModel->OnSourceReset = [this] { RebuildColumns(); };
+    setModel(m_columnsModel);
+    connect(m_columnsModel, &QAbstractItemModel::modelReset, this, &TClientDataSetGrid::ShowColumnSettings);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
@@ -82,10 +99,10 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     connect(m_titleHeader, &TGridTitleHeader::TitleClicked, this, &TClientDataSetGrid::OnTitleClicked);
     connect(m_titleHeader, &QHeaderView::sectionMoved, this, &TClientDataSetGrid::OnSectionMoved);
     connect(m_titleHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        for (const auto &column : m_columns) {
-            if (const TField *field = column->Field(); field && field->FieldNo() == logical)
-                column->SetWidth(size);
-        }
+        // The user's resizing sets the width; the grid putting the columns' widths on the view does not.
+        TColumn *column = m_columnsModel->ColumnAt(logical);
+        if (column && !m_showingColumnSettings && column->Width() != size)
+            column->SetWidth(size);
     });
     for (QWidget *scrolling : {static_cast<QWidget *>(verticalScrollBar()), static_cast<QWidget *>(horizontalScrollBar()),
                                horizontalHeader()->viewport(), verticalHeader()->viewport()})
@@ -95,7 +112,19 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
         m_cornerCell->installEventFilter(this);
 }
 
-TClientDataSetGrid::~TClientDataSetGrid() = default;
+TClientDataSetGrid::~TClientDataSetGrid()
+{
+    // The result set may be gone by now: the layout comes from the columns' own names and settings.
+    if (!m_configFile.isEmpty()) {
+        try {
+            SaveColumnLayout(m_configFile);
+        } catch (const std::exception &error) {
+            qWarning("%s", error.what());
+        }
+    }
+    // The model refers to the columns: it goes first, and the view lets go of it.
+    delete m_columnsModel;
+}
 
 TDataSource *TClientDataSetGrid::DataSource() const
 {
@@ -104,13 +133,8 @@ TDataSource *TClientDataSetGrid::DataSource() const
 
 void TClientDataSetGrid::SetDataSource(TDataSource *dataSource)
 {
-    if (m_dataSource)
-        disconnect(m_dataSource, nullptr, this, nullptr);
     m_dataSource = dataSource;
-    setModel(dataSource);
-    if (m_dataSource)
-        connect(m_dataSource, &QAbstractItemModel::modelReset, this, &TClientDataSetGrid::RebuildColumns);
-    RebuildColumns();
+    m_columnsModel->SetSourceModel(dataSource);
 }
 
 void TClientDataSetGrid::SetOptions(TDBGridOptions options)
@@ -128,27 +152,72 @@ void TClientDataSetGrid::SetOptions(TDBGridOptions options)
 
 void TClientDataSetGrid::RebuildColumns()
 {
-    // The header starts over at every open (field order, default widths), and so do the columns.
-    m_columns.clear();
-    const TDataSet *set = m_dataSource ? m_dataSource->DataSet() : nullptr;
-    if (!set || !set->Active())
-        return;
-    // One column per visible field; the sections of the others stay hidden.
-    for (int f = 0; f < set->FieldCount(); ++f) {
-        const TField *field = set->Field(f);
-        setColumnHidden(f, !field->Visible());
-        if (!field->Visible())
-            continue;
-        auto column = std::make_unique<TColumn>(this, field->FieldName());
-        column->SetWidth(horizontalHeader()->sectionSize(f));
-        m_columns.push_back(std::move(column));
+    // Automatic columns are made anew at every open; the grid's own stay, bound again by name.
+    if (m_columns->State() == TDBGridColumnsState::csDefault)
+        m_columns->RebuildColumns();
+}
+
+bool TClientDataSetGrid::IsColumnShown(const TColumn *column) const
+{
+    if (!column->Visible())
+        return false;
+    // The column of a sub-field shows while the column of its object field is expanded.
+    const TField *field = column->Field();
+    for (const TField *parent = field ? field->ParentField() : nullptr; parent; parent = parent->ParentField()) {
+        const int index = ColumnIndexOfField(parent);
+        if (index >= 0 && !Column(index)->Expanded())
+            return false;
     }
+    return true;
+}
+
+void TClientDataSetGrid::ShowColumnSettings()
+{
+    const QScopedValueRollback showing(m_showingColumnSettings, true);
+    for (int section = 0; section < m_columnsModel->columnCount(); ++section) {
+        const TColumn *column = m_columnsModel->ColumnAt(section);
+        m_titleHeader->resizeSection(section, column->Width());
+        m_titleHeader->setSectionHidden(section, !IsColumnShown(column));
+        const bool pickList = !column->PickList().isEmpty() && column->ButtonStyle() == TColumnButtonStyle::cbsAuto;
+        setItemDelegateForColumn(section, pickList ? m_pickListDelegate : nullptr);
+    }
+}
+
+void TClientDataSetGrid::SetConfigFile(const QString &fileName)
+{
+    m_configFile = fileName;
+    if (ColumnLayoutFileExists(fileName))
+        LoadColumnLayout(fileName);
+}
+
+void TClientDataSetGrid::LoadColumnLayout(const QString &fileName)
+{
+    const QString name = fileName.isEmpty() ? m_configFile : fileName;
+    if (!ColumnLayoutFileExists(name)) {
+        m_columns->RestoreDefaults();
+        return;
+    }
+    // The grid's columns change only once the whole file has been read.
+    TDBGridColumns read(nullptr);
+    ReadColumnLayoutFile(name, read);
+    m_columns->Assign(read);
+}
+
+void TClientDataSetGrid::SaveColumnLayout(const QString &fileName)
+{
+    const QString name = fileName.isEmpty() ? m_configFile : fileName;
+    if (!name.isEmpty())
+        WriteColumnLayoutFile(*m_columns, name);
+}
+
+void TClientDataSetGrid::ShowColumnsDialog()
+{
+    ShowGridColumnsDialog(this);
 }
 
 int TClientDataSetGrid::SectionOfColumn(int index) const
 {
-    const TField *field = Column(index)->Field();
-    return field ? field->FieldNo() : -1;
+    return m_columnsModel->SectionOf(Column(index));
 }
 
 int TClientDataSetGrid::ColumnWidth(int index) const
@@ -159,29 +228,12 @@ int TClientDataSetGrid::ColumnWidth(int index) const
 void TClientDataSetGrid::SetColumnWidth(int index, int width)
 {
     Column(index)->SetWidth(width);
-    const int section = SectionOfColumn(index);
-    if (section >= 0)
-        setColumnWidth(section, width);
 }
 
-void TClientDataSetGrid::OnSectionMoved(int, int, int)
+void TClientDataSetGrid::OnSectionMoved(int, int oldVisual, int newVisual)
 {
-    // The columns take the order the header shows their sections in.
-    std::vector<std::unique_ptr<TColumn>> ordered;
-    ordered.reserve(m_columns.size());
-    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
-        const int section = horizontalHeader()->logicalIndex(visual);
-        for (auto &column : m_columns) {
-            const TField *field = column ? column->Field() : nullptr;
-            if (field && field->FieldNo() == section)
-                ordered.push_back(std::move(column));
-        }
-    }
-    for (auto &column : m_columns) {
-        if (column)
-            ordered.push_back(std::move(column));
-    }
-    m_columns = std::move(ordered);
+    // The columns keep the order the header shows their sections in: every column has a section.
+    m_columns->Move(oldVisual, newVisual);
 }
 
 int TClientDataSetGrid::ColumnIndexOfField(const TField *field) const
@@ -205,11 +257,8 @@ void TClientDataSetGrid::SetSortMark(int index, int value)
 
 int TClientDataSetGrid::GridColumnOfSection(int section) const
 {
-    for (int i = 0; i < ColumnCount(); ++i) {
-        if (SectionOfColumn(i) == section)
-            return i + TitleColOffset();
-    }
-    return -1;
+    const TColumn *column = m_columnsModel->ColumnAt(section);
+    return column ? column->Index() + TitleColOffset() : -1;
 }
 
 QFont TClientDataSetGrid::SortNumberFont(const QFont &titleFont)

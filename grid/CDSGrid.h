@@ -2,7 +2,7 @@
 
 #include "data/IndexDefs.h"
 #include "grid/Color.h"
-#include "grid/Column.h"
+#include "grid/DBGridColumns.h"
 #include "grid/GridIndicator.h"
 #include "grid/ShiftState.h"
 
@@ -21,7 +21,9 @@ class QPainter;
 class TClientDataSet;
 class TDataSource;
 class TGridCellDelegate;
+class TGridColumnsModel;
 class TGridTitleHeader;
+class TPickListDelegate;
 
 enum TDBGridOption : unsigned {
     dgEditing = 0x001,
@@ -49,7 +51,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 // sorts the in-memory result set by an index "SortGrid" built from the clicked column
 // (Shift-click for several columns), and the grid keeps each column's place in the sort.
 // The sorted columns carry a marker at the right end of their titles. The mouse wheel does
-// nothing here.
+// nothing here. The columns can be kept in a layout file (ConfigFile) and chosen in a dialog.
 class TClientDataSetGrid : public QTableView
 {
     Q_OBJECT
@@ -65,10 +67,11 @@ public:
     TDBGridOptions Options() const { return m_options; }
     void SetOptions(TDBGridOptions options);
 
-    // The columns in the order shown; while the grid has no column list of its own they are
-    // made anew at every open, one per visible field of the data set.
-    int ColumnCount() const { return int(m_columns.size()); }
-    TColumn *Column(int index) const { return m_columns.at(size_t(index)).get(); }
+    // The columns in the order shown, hidden ones included; while the grid has no column list
+    // of its own they are made anew at every open, one per visible field of the data set.
+    TDBGridColumns &Columns() const { return *m_columns; }
+    int ColumnCount() const { return m_columns->Count(); }
+    TColumn *Column(int index) const { return m_columns->Items(index); }
     int ColumnWidth(int index) const;
     void SetColumnWidth(int index, int width);
 
@@ -78,8 +81,16 @@ public:
     void SetArrowShade(TColor colour) { m_arrowShade = colour; }
     TColor ArrowHighlight() const { return m_arrowHighlight; }
     void SetArrowHighlight(TColor colour) { m_arrowHighlight = colour; }
+    // The column layout file; every assignment loads the file when it exists.
     const QString &ConfigFile() const { return m_configFile; }
-    void SetConfigFile(const QString &fileName) { m_configFile = fileName; }
+    void SetConfigFile(const QString &fileName);
+    // Reads the columns from the file (empty: ConfigFile); with no such file every column
+    // drops what was set on it. Raises when the file cannot be read; the columns then stay.
+    void LoadColumnLayout(const QString &fileName = QString());
+    // Writes every column to the file (empty: ConfigFile; nothing without a name).
+    void SaveColumnLayout(const QString &fileName = QString());
+    // Lets the user choose the fields shown as columns (a modal dialog).
+    virtual void ShowColumnsDialog();
 
     std::function<void(TColumn *column)> OnTitleClick;
 
@@ -153,6 +164,9 @@ private:
     bool TryEndCellEditor();
     void FitRowHeight();
     void RebuildColumns();
+    // Puts the columns' widths, visibility and editors on the view.
+    void ShowColumnSettings();
+    bool IsColumnShown(const TColumn *column) const;
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
     void OnTitleClicked(int section);
     int SectionOfColumn(int index) const;
@@ -165,7 +179,10 @@ private:
     TGridCellDelegate *m_cellDelegate;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
-    std::vector<std::unique_ptr<TColumn>> m_columns;
+    std::unique_ptr<TDBGridColumns> m_columns;
+    TGridColumnsModel *m_columnsModel;
+    TPickListDelegate *m_pickListDelegate;
+    bool m_showingColumnSettings = false;
     bool m_titleSort = true;
     TColor m_arrowShade = clBtnShadow;
     TColor m_arrowHighlight = clWhite;

@@ -233,6 +233,8 @@ private:
     void useMarkerColours();
     TDrawnCell drawTitleCell(int column, const QRect &cell, TGridDrawState state, bool marked);
     QRect sectionRect(const QString &field) const;
+    // A cell of the grid's view.
+    QModelIndex cell(int row, int column) const { return m_grid->model()->index(row, column); }
 
     std::unique_ptr<CityFixture> m_fixture;
     std::unique_ptr<ResultChain> m_chain;
@@ -384,7 +386,7 @@ void TestCDSGrid::openCellEditorIsPostedBeforeSorting()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(0, 0));
+    m_grid->setCurrentIndex(cell(0, 0));
     typeIntoGrid(m_grid.get(), QStringLiteral("Zulu"));
     clickTitle(QStringLiteral("CITY"));
     QCOMPARE(m_set->State(), TDataSetState::dsBrowse);
@@ -621,7 +623,7 @@ void TestCDSGrid::draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease()
 
 void TestCDSGrid::wheelDoesNothing()
 {
-    m_grid->setCurrentIndex(m_source->index(2, 1));
+    m_grid->setCurrentIndex(cell(2, 1));
     const int scrolled = m_grid->verticalScrollBar()->value();
     QVERIFY(m_grid->verticalScrollBar()->maximum() > 0);
     for (QWidget *target : {m_grid->viewport(), static_cast<QWidget *>(m_grid->verticalScrollBar())}) {
@@ -639,7 +641,7 @@ void TestCDSGrid::indicatorMarksTheCurrentRecord()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(4, 0));
+    m_grid->setCurrentIndex(cell(4, 0));
     const QString zip = m_set->DisplayText(4, 3);
     QCOMPARE(m_grid->IndicatorMark(4), TGridIndicator::TMark::Current);
     QCOMPARE(m_grid->IndicatorMark(3), TGridIndicator::TMark::None);
@@ -665,7 +667,7 @@ void TestCDSGrid::typingEditsTheRowAndLeavingPostsIt()
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     clickTitle(QStringLiteral("CITY"));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(0, 0)); // Albany/NY
+    m_grid->setCurrentIndex(cell(0, 0)); // Albany/NY
     typeIntoGrid(m_grid.get(), QStringLiteral("Zzz"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     // The cell editor hands its text over once the Return has been handled.
@@ -686,7 +688,7 @@ void TestCDSGrid::escapeCancelsTheRowEdit()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(1, 1));
+    m_grid->setCurrentIndex(cell(1, 1));
     typeIntoGrid(m_grid.get(), QStringLiteral("QQ"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(m_set->DisplayText(1, 1), QStringLiteral("QQ"));
@@ -701,7 +703,7 @@ void TestCDSGrid::insertedRowIsDroppedWhenLeftUnchanged()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(2, 0));
+    m_grid->setCurrentIndex(cell(2, 0));
     const int count = m_set->RecordCount();
     QTest::keyClick(m_grid.get(), Qt::Key_Insert);
     QCOMPARE(m_set->RecordCount(), count + 1);
@@ -728,10 +730,10 @@ void TestCDSGrid::downFromTheLastRowAppends()
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
     const int count = m_set->RecordCount();
-    m_grid->setCurrentIndex(m_source->index(count - 1, 3));
+    m_grid->setCurrentIndex(cell(count - 1, 3));
     QTest::keyClick(m_grid.get(), Qt::Key_Down);
     QCOMPARE(m_set->RecordCount(), count + 1);
-    QCOMPARE(m_grid->currentIndex(), m_source->index(count, 3));
+    QCOMPARE(m_grid->currentIndex(), cell(count, 3));
     // An empty new row does not add another.
     QTest::keyClick(m_grid.get(), Qt::Key_Down);
     QCOMPARE(m_set->RecordCount(), count + 1);
@@ -763,7 +765,7 @@ void TestCDSGrid::ctrlDeleteAsksFirst()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(1, 0));
+    m_grid->setCurrentIndex(cell(1, 0));
     const int count = m_set->RecordCount();
     QTest::keyClick(m_grid.get(), Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(questions, QStringList{QStringLiteral("Delete record?")});
@@ -784,10 +786,11 @@ void TestCDSGrid::unchangedNewRowIsRemovedOnce_data()
 void TestCDSGrid::unchangedNewRowIsRemovedOnce()
 {
     QFETCH(QString, how);
+    QAbstractItemModelTester gridTester(m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(2, 0));
+    m_grid->setCurrentIndex(cell(2, 0));
     const QString before = m_set->DisplayText(2, 3);
     const int count = m_set->RecordCount();
     QTest::keyClick(m_grid.get(), Qt::Key_Insert);
@@ -1150,7 +1153,7 @@ void TestCDSGrid::numberCellTakesOnlyFiniteNumbers()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(0, column));
+    m_grid->setCurrentIndex(cell(0, column));
     const QString before = m_set->DisplayText(0, column);
     const QString cell = QStringLiteral("0,%1").arg(column);
     typeIntoGrid(m_grid.get(), typed);
@@ -1193,7 +1196,7 @@ void TestCDSGrid::refusedCellTextHoldsTheCell()
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
-    m_grid->setCurrentIndex(m_source->index(0, 4));
+    m_grid->setCurrentIndex(cell(0, 4));
     const QString before = m_set->DisplayText(0, 4);
     typeIntoGrid(m_grid.get(), QStringLiteral("abc"));
     QWidget *editor = QApplication::focusWidget();
@@ -1209,7 +1212,7 @@ void TestCDSGrid::refusedCellTextHoldsTheCell()
     } else if (action == QLatin1String("Down")) {
         QTest::keyClick(editor, Qt::Key_Down);
     } else if (action == QLatin1String("cell")) {
-        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(m_source->index(2, 1)).center());
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(cell(2, 1)).center());
     } else if (action == QLatin1String("title")) {
         clickTitle(QStringLiteral("CITY"));
     } else if (action == QLatin1String("control")) {

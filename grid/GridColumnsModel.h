@@ -1,0 +1,74 @@
+#pragma once
+
+#include "data/DataSource.h"
+
+#include <QAbstractTableModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class TColumn;
+class TDBGridColumns;
+
+// What the grid's view shows: one column per grid column, in the collection's order at the
+// last change of the columns as a whole, over the rows of the data source. Values come from
+// the column's field, looks and titles from the column's settings; a column without a field
+// (or with a field the source has no values for) is empty. The view may move columns on
+// screen in between; the collection follows it, the model's column numbers stay.
+class TGridColumnsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TGridColumnsModel)
+
+public:
+    // palette: the widget whose palette turns system colours into paint colours.
+    TGridColumnsModel(TDBGridColumns &columns, const QWidget *palette, QObject *parent = nullptr);
+
+    TDataSource *SourceModel() const { return m_source; }
+    void SetSourceModel(TDataSource *source);
+    // Called when the source was reset, before the model ends its own reset: the grid makes
+    // its automatic columns anew here.
+    std::function<void()> OnSourceReset;
+
+    TColumn *ColumnAt(int section) const;
+    int SectionOf(const TColumn *column) const;
+    // The source's column of the field shown in a section; -1 when it has none.
+    int SourceColumn(int section) const;
+
+    // Around a change of the columns as a whole; nested pairs make one reset of the model.
+    void BeginChange();
+    void EndChange();
+    // One column's field or look changed.
+    void ColumnChanged(const TColumn *column);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QModelIndex SourceIndex(const QModelIndex &index) const;
+    int FindSourceColumn(const TColumn *column) const;
+    void SourceAboutToBeReset();
+    void SourceReset();
+    void SourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void SourceHeaderDataChanged(Qt::Orientation orientation, int first, int last);
+    void SourceLayoutAboutToBeChanged(const QList<QPersistentModelIndex> &parents,
+                                      QAbstractItemModel::LayoutChangeHint hint);
+    void SourceLayoutChanged(const QList<QPersistentModelIndex> &parents, QAbstractItemModel::LayoutChangeHint hint);
+
+    TDBGridColumns &m_columns;
+    const QWidget *m_palette;
+    QPointer<TDataSource> m_source;
+    std::vector<TColumn *> m_sections;
+    std::vector<int> m_sourceColumns;
+    int m_changeDepth = 0;
+    // The view's persistent cells across a re-ordering of the source's rows, with the
+    // source rows they stood on.
+    QModelIndexList m_layoutIndexes;
+    QList<QPersistentModelIndex> m_layoutRows;
+};

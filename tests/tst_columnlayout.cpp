@@ -1,0 +1,519 @@
+#include "CityFixture.h"
+#include "ColumnsText.h"
+#include "ResultChain.h"
+
+#include "data/ClientDataSet.h"
+#include "data/DataSource.h"
+#include "data/Exception.h"
+#include "grid/CDSGrid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kStatement = QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM uscitiesdata");
+const QString kCities = QStringLiteral("CITY; STATE; COUNTY; ZIPCODE; LATITUDE; LONGITUDE");
+
+// Root passes every permission check. The checks go by the file system user id, so a test
+// that needs a refusal takes on another one for a while (and back, with root's powers).
+class Unprivileged
+{
+public:
+    Unprivileged()
+    {
+        if (geteuid() == 0)
+            setfsuid(65534);
+    }
+    ~Unprivileged()
+    {
+        if (geteuid() == 0)
+            setfsuid(0);
+    }
+    Unprivileged(const Unprivileged &) = delete;
+    Unprivileged &operator=(const Unprivileged &) = delete;
+};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray layout(const QByteArray &columns)
+{
+    return R"({"Format": "Lokara column layout", "Version": 1, "Columns": )" + columns + "}";
+}
+
+// The grid's own columns: CITY, one without a field, CITY again (hidden) and an unknown field.
+void useOwnColumns(TClientDataSetGrid &grid)
+{
+    TDBGridColumns own(nullptr);
+    own.Add()->SetFieldName(QStringLiteral("CITY"));
+    own.Add();
+    TColumn *again = own.Add();
+    again->SetFieldName(QStringLiteral("city"));
+    again->SetVisible(false);
+    own.Add()->SetFieldName(QStringLiteral("NOSUCH"));
+    grid.Columns().Assign(own);
+}
+
+void setUp(TClientDataSetGrid &grid, const QString &setup)
+{
+    if (setup == QLatin1String("hidden")) {
+        grid.SetColumnWidth(0, 144);
+        grid.Column(1)->SetVisible(false);
+    } else if (setup == QLatin1String("every setting")) {
+        TColumn *city = grid.Column(0);
+        city->SetWidth(150);
+        city->SetColor(255);
+        city->SetAlignment(TAlignment::taCenter);
+        city->SetReadOnly(true);
+        city->SetFont({QStringLiteral("Tahoma"), 12, 255, fsBold | fsItalic});
+        city->SetPickList({QStringLiteral("Bend"), QStringLiteral("Salem")});
+        city->SetDropDownRows(3);
+        city->SetButtonStyle(TColumnButtonStyle::cbsNone);
+        city->SetExpanded(false);
+        city->Title()->SetCaption(QStringLiteral("City"));
+        city->Title()->SetAlignment(TAlignment::taRightJustify);
+        city->Title()->SetColor(65280);
+        city->Title()->SetFont({QStringLiteral("Tahoma"), 13, 0, fsUnderline});
+        grid.Column(1)->SetButtonStyle(TColumnButtonStyle::cbsEllipsis);
+    } else if (setup == QLatin1String("own")) {
+        useOwnColumns(grid);
+    } else if (setup == QLatin1String("defaults")) {
+        grid.Column(0)->SetWidth(grid.Column(0)->DefaultWidth());
+        grid.Column(0)->Title()->SetCaption(QStringLiteral("CITY"));
+        grid.Column(1)->SetColor(clWindow);
+        grid.Column(2)->SetReadOnly(false);
+        grid.Column(3)->Title()->SetColor(clBtnFace);
+        grid.Column(3)->Title()->SetAlignment(TAlignment::taLeftJustify);
+        grid.Column(4)->SetAlignment(TAlignment::taRightJustify);
+    }
+}
+
+} // namespace
+
+class TestColumnLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTrip_data();
+    void roundTrip();
+    void sameNameAssignedTwiceReloads();
+    void assigningANameOfNoFileChangesNothingUntilDestruction();
+    void emptyConfigFileWritesNothing();
+    void loadWithoutAFileRestoresDefaults_data();
+    void loadWithoutAFileRestoresDefaults();
+    void badFilesLeaveTheColumnsUntouched_data();
+    void badFilesLeaveTheColumnsUntouched();
+    void unwritableTargetKeepsTheOldFile_data();
+    void unwritableTargetKeepsTheOldFile();
+    void destructorWritesTheFile_data();
+    void destructorWritesTheFile();
+    void failedSaveOnDestructionIsReportedAndDestructionCompletes();
+    void loadedColumnsSurviveAReopen_data();
+    void loadedColumnsSurviveAReopen();
+
+private:
+    std::unique_ptr<TClientDataSetGrid> newGrid() const;
+    QString path(const QString &name = QStringLiteral("layout.json")) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<CityFixture> m_fixture;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ResultChain> m_chain;
+    std::unique_ptr<TClientDataSetGrid> m_grid;
+};
+
+void TestColumnLayout::initTestCase()
+{
+    m_fixture = std::make_unique<CityFixture>(CityFixture::sampleRows());
+}
+
+void TestColumnLayout::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_chain = std::make_unique<ResultChain>(m_fixture->path());
+    m_chain->fill(kStatement);
+    m_grid = newGrid();
+}
+
+void TestColumnLayout::cleanup()
+{
+    m_grid.reset();
+    m_chain.reset();
+    if (m_dir)
+        QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dir.reset();
+}
+
+std::unique_ptr<TClientDataSetGrid> TestColumnLayout::newGrid() const
+{
+    auto grid = std::make_unique<TClientDataSetGrid>();
+    grid->SetDataSource(m_chain->source);
+    return grid;
+}
+
+void TestColumnLayout::roundTrip_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("fileColumns");
+    QTest::addColumn<QString>("loaded");
+
+    const QByteArray rest = R"({"FieldName": "COUNTY", "Visible": true}, {"FieldName": "ZIPCODE", "Visible": true},
+        {"FieldName": "LATITUDE", "Visible": true}, {"FieldName": "LONGITUDE", "Visible": true})";
+    QTest::newRow("a hidden column and widths never set")
+        << "hidden"
+        << R"([{"FieldName": "CITY", "Visible": true, "Width": 144}, {"FieldName": "STATE", "Visible": false}, )" + rest +
+               "]"
+        << "CITY w=144; -STATE; COUNTY; ZIPCODE; LATITUDE; LONGITUDE";
+    QTest::newRow("every setting")
+        << "every setting"
+        << R"([{"FieldName": "CITY", "Visible": true, "Width": 150, "Color": 255, "Alignment": "taCenter",
+                "ReadOnly": true, "Font": {"Name": "Tahoma", "Height": 12, "Color": 255, "Style": ["fsBold", "fsItalic"]},
+                "PickList": ["Bend", "Salem"], "DropDownRows": 3, "ButtonStyle": "cbsNone", "Expanded": false,
+                "Title": {"Caption": "City", "Alignment": "taRightJustify", "Color": 65280,
+                          "Font": {"Name": "Tahoma", "Height": 13, "Color": 0, "Style": ["fsUnderline"]}}},
+               {"FieldName": "STATE", "Visible": true, "ButtonStyle": "cbsEllipsis"}, )" +
+               rest + "]"
+        << "CITY w=150 colour=255 align=centre read-only font=Tahoma/12/255/3 pick=Bend|Salem rows=3 no button "
+           "collapsed title=City title align=right title colour=65280 title font=Tahoma/13/0/4; STATE ellipsis; "
+           "COUNTY; ZIPCODE; LATITUDE; LONGITUDE";
+    QTest::newRow("a column without a field, a field twice, an unknown field")
+        << "own"
+        << QByteArray(R"([{"FieldName": "CITY", "Visible": true}, {"Visible": true},
+                          {"FieldName": "city", "Visible": false}, {"FieldName": "NOSUCH", "Visible": true}])")
+        << "CITY; (none); -city; NOSUCH";
+    QTest::newRow("settings made equal to their defaults")
+        << "defaults"
+        << R"([{"FieldName": "CITY", "Visible": true}, {"FieldName": "STATE", "Visible": true}, )" + rest + "]"
+        << kCities;
+}
+
+void TestColumnLayout::roundTrip()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, fileColumns);
+    QFETCH(QString, loaded);
+
+    setUp(*m_grid, setup);
+    m_grid->SaveColumnLayout(path());
+    const QJsonObject file = QJsonDocument::fromJson(contents(path())).object();
+    QCOMPARE(file.value(QLatin1String("Format")).toString(), QStringLiteral("Lokara column layout"));
+    QCOMPARE(file.value(QLatin1String("Version")).toInt(), 1);
+    QCOMPARE(file.value(QLatin1String("Columns")).toArray(), QJsonDocument::fromJson(fileColumns).array());
+
+    const auto grid = newGrid();
+    grid->LoadColumnLayout(path());
+    QCOMPARE(ColumnsText(grid->Columns()), loaded);
+    QCOMPARE(grid->Columns().State(), TDBGridColumnsState::csCustomized);
+    // What the view shows: hidden columns hidden, a width never set at the default width.
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        const TColumn *column = grid->Column(i);
+        QCOMPARE(header->isSectionHidden(i), !column->Visible());
+        QCOMPARE(header->sectionSize(i),
+                 column->IsWidthAssigned() ? column->Width() : (column->Visible() ? header->defaultSectionSize() : 0));
+    }
+}
+
+void TestColumnLayout::sameNameAssignedTwiceReloads()
+{
+    setUp(*m_grid, QStringLiteral("hidden"));
+    m_grid->SaveColumnLayout(path());
+    const QString saved = ColumnsText(m_grid->Columns());
+
+    const auto grid = newGrid();
+    grid->SetConfigFile(path());
+    QCOMPARE(ColumnsText(grid->Columns()), saved);
+    grid->Column(1)->SetVisible(true);
+    grid->Column(2)->SetVisible(false);
+    grid->SetColumnWidth(0, 50);
+    grid->Column(3)->Title()->SetCaption(QStringLiteral("ZIP"));
+    QCOMPARE(ColumnsText(grid->Columns()), QStringLiteral("CITY w=50; STATE; -COUNTY; ZIPCODE title=ZIP; LATITUDE; LONGITUDE"));
+    grid->SetConfigFile(path());
+    QCOMPARE(ColumnsText(grid->Columns()), saved);
+}
+
+void TestColumnLayout::assigningANameOfNoFileChangesNothingUntilDestruction()
+{
+    setUp(*m_grid, QStringLiteral("hidden"));
+    const QString before = ColumnsText(m_grid->Columns());
+    m_grid->SetConfigFile(path());
+    QCOMPARE(m_grid->ConfigFile(), path());
+    QCOMPARE(ColumnsText(m_grid->Columns()), before);
+    QVERIFY(!QFile::exists(path()));
+    m_grid.reset();
+
+    const auto grid = newGrid();
+    grid->LoadColumnLayout(path());
+    QCOMPARE(ColumnsText(grid->Columns()), before);
+}
+
+void TestColumnLayout::emptyConfigFileWritesNothing()
+{
+    m_grid->SetConfigFile(path());
+    m_grid->SetConfigFile(QString());
+    QCOMPARE(m_grid->ConfigFile(), QString());
+    m_grid->SaveColumnLayout();
+    m_grid.reset();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestColumnLayout::loadWithoutAFileRestoresDefaults_data()
+{
+    QTest::addColumn<QString>("configFile");
+    QTest::addColumn<QString>("loadName");
+    QTest::newRow("empty name, empty ConfigFile") << "" << "";
+    QTest::newRow("empty name, ConfigFile of no file") << "missing.json" << "";
+    QTest::newRow("name of no file") << "" << "missing.json";
+    QTest::newRow("name of a folder") << "" << ".";
+}
+
+void TestColumnLayout::loadWithoutAFileRestoresDefaults()
+{
+    QFETCH(QString, configFile);
+    QFETCH(QString, loadName);
+    setUp(*m_grid, QStringLiteral("every setting"));
+    m_grid->Column(2)->SetVisible(false);
+    m_grid->SetConfigFile(configFile.isEmpty() ? QString() : path(configFile));
+    m_grid->LoadColumnLayout(loadName.isEmpty() ? QString() : path(loadName));
+    // Which columns there are, their visibility, expanded state and drop-down rows stay.
+    QCOMPARE(ColumnsText(m_grid->Columns()),
+             QStringLiteral("CITY rows=3 collapsed; STATE; -COUNTY; ZIPCODE; LATITUDE; LONGITUDE"));
+    QCOMPARE(m_grid->Column(0)->Title()->Caption(), QStringLiteral("CITY"));
+    QCOMPARE(m_grid->horizontalHeader()->sectionSize(0), m_grid->horizontalHeader()->defaultSectionSize());
+    QCOMPARE(m_grid->Columns().State(), TDBGridColumnsState::csDefault);
+}
+
+void TestColumnLayout::badFilesLeaveTheColumnsUntouched_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<bool>("byAssignment");
+    QTest::addColumn<QString>("errorClass");
+    QTest::addColumn<QString>("message");
+
+    const QString invalid = QStringLiteral("Invalid stream format in file \"%1\"");
+    const QByteArray good = layout(R"([{"FieldName": "CITY", "Visible": true, "Width": 20}])");
+    QTest::newRow("unreadable") << good << true << false << "EFOpenError"
+                                << "Cannot open file \"%1\". Permission denied";
+    QTest::newRow("unreadable, by assignment") << good << true << true << "EFOpenError"
+                                               << "Cannot open file \"%1\". Permission denied";
+    QTest::newRow("empty") << QByteArray() << false << false << "EReadError" << invalid;
+    QTest::newRow("not JSON") << QByteArray("CITY=144\n") << false << false << "EReadError" << invalid;
+    QTest::newRow("truncated") << good.left(good.size() - 9) << false << false << "EReadError" << invalid;
+    QTest::newRow("truncated, by assignment") << good.left(good.size() - 2) << false << true << "EReadError" << invalid;
+    QTest::newRow("garbage after it") << good + "x" << false << false << "EReadError" << invalid;
+    QTest::newRow("not an object") << QByteArray("[]") << false << false << "EReadError" << invalid;
+    QTest::newRow("another format")
+        << QByteArray(R"({"Format": "Other", "Version": 1, "Columns": []})") << false << false << "EReadError" << invalid;
+    QTest::newRow("unknown version")
+        << QByteArray(R"({"Format": "Lokara column layout", "Version": 2, "Columns": []})") << false << false
+        << "EReadError" << invalid;
+    QTest::newRow("no version")
+        << QByteArray(R"({"Format": "Lokara column layout", "Columns": []})") << false << false << "EReadError"
+        << invalid;
+    QTest::newRow("unknown key") << QByteArray(R"({"Format": "Lokara column layout", "Version": 1, "Columns": [],
+                                                  "Rows": []})")
+                                 << false << false << "EReadError" << invalid;
+    QTest::newRow("unknown setting") << layout(R"([{"FieldName": "CITY", "Colour": 5}])") << false << false
+                                     << "EReadError" << invalid;
+    QTest::newRow("unknown title setting") << layout(R"([{"FieldName": "CITY", "Title": {"Hint": "x"}}])") << false
+                                           << false << "EReadError" << invalid;
+    QTest::newRow("width of the wrong type") << layout(R"([{"FieldName": "CITY", "Width": "wide"}])") << false
+                                             << false << "EReadError" << invalid;
+    QTest::newRow("width not whole") << layout(R"([{"FieldName": "CITY", "Width": 1.5}])") << false << false
+                                     << "EReadError" << invalid;
+    QTest::newRow("width out of range") << layout(R"([{"FieldName": "CITY", "Width": -1}])") << false << false
+                                        << "EReadError" << invalid;
+    QTest::newRow("visible as text") << layout(R"([{"FieldName": "CITY", "Visible": "yes"}])") << false << false
+                                     << "EReadError" << invalid;
+    QTest::newRow("unknown alignment") << layout(R"([{"Alignment": "taJustify"}])") << false << false << "EReadError"
+                                       << invalid;
+    QTest::newRow("font without a height")
+        << layout(R"([{"Font": {"Name": "Tahoma", "Color": 0, "Style": []}}])") << false << false << "EReadError"
+        << invalid;
+    QTest::newRow("pick list of numbers") << layout(R"([{"PickList": [1, 2]}])") << false << false << "EReadError"
+                                          << invalid;
+    QTest::newRow("a column that is not an object") << layout(R"([{"FieldName": "CITY"}, 7])") << false << false
+                                                    << "EReadError" << invalid;
+    QTest::newRow("colour beyond 32 bits") << layout(R"([{"Color": 4294967296}])") << false << false << "EReadError"
+                                           << invalid;
+}
+
+void TestColumnLayout::badFilesLeaveTheColumnsUntouched()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, unreadable);
+    QFETCH(bool, byAssignment);
+    QFETCH(QString, errorClass);
+    QFETCH(QString, message);
+
+    write(path(), bytes);
+    if (unreadable) {
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(path(), QFileDevice::Permissions()));
+    }
+    setUp(*m_grid, QStringLiteral("hidden"));
+    const QString before = ColumnsText(m_grid->Columns());
+    QString raised;
+    QString raisedMessage;
+    {
+        std::optional<Unprivileged> unprivileged;
+        if (unreadable)
+            unprivileged.emplace();
+        try {
+            if (byAssignment)
+                m_grid->SetConfigFile(path());
+            else
+                m_grid->LoadColumnLayout(path());
+        } catch (const Exception &error) {
+            raised = error.ClassName();
+            raisedMessage = error.Message();
+        }
+    }
+    QCOMPARE(raised, errorClass);
+    QCOMPARE(raisedMessage, message.arg(QFileInfo(path()).absoluteFilePath()));
+    QCOMPARE(ColumnsText(m_grid->Columns()), before);
+    QCOMPARE(m_grid->Columns().State(), TDBGridColumnsState::csDefault);
+    QCOMPARE(m_grid->ConfigFile(), byAssignment ? path() : QString());
+    m_grid->SetConfigFile(QString());
+}
+
+void TestColumnLayout::unwritableTargetKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("readOnlyFolder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << "layout.json" << true << "Permission denied";
+    QTest::newRow("missing folder") << "missing/layout.json" << false << "No such file or directory";
+    QTest::newRow("a folder of that name") << "folder" << false << "Filename refers to a directory";
+}
+
+void TestColumnLayout::unwritableTargetKeepsTheOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, reason);
+
+    const QByteArray old = layout(R"([{"FieldName": "CITY", "Visible": true}])");
+    write(path(), old);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    if (readOnlyFolder)
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                         QFile::ExeOther));
+    setUp(*m_grid, QStringLiteral("hidden"));
+    QString message;
+    {
+        std::optional<Unprivileged> unprivileged;
+        if (readOnlyFolder)
+            unprivileged.emplace();
+        try {
+            m_grid->SaveColumnLayout(path(target));
+        } catch (const EFCreateError &error) {
+            message = error.Message();
+        }
+    }
+    QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". %2").arg(QFileInfo(path(target)).absoluteFilePath(), reason));
+    QCOMPARE(contents(path()), old);
+}
+
+void TestColumnLayout::destructorWritesTheFile_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("resultSetGoesFirst");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("automatic columns") << "hidden" << false
+                                       << "CITY w=144 title=Place; -STATE; COUNTY; ZIPCODE; LATITUDE; LONGITUDE";
+    QTest::newRow("own columns, the result set destroyed first") << "own" << true
+                                                                 << "CITY title=Place; (none); -city; NOSUCH";
+}
+
+void TestColumnLayout::destructorWritesTheFile()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, resultSetGoesFirst);
+    QFETCH(QString, written);
+
+    m_grid->SetConfigFile(path());
+    setUp(*m_grid, setup);
+    m_grid->Column(0)->Title()->SetCaption(QStringLiteral("Place"));
+    if (resultSetGoesFirst)
+        m_chain.reset();
+    m_grid.reset();
+    QVERIFY(QFile::exists(path()));
+
+    if (!m_chain) {
+        m_chain = std::make_unique<ResultChain>(m_fixture->path());
+        m_chain->fill(kStatement);
+    }
+    const auto grid = newGrid();
+    grid->LoadColumnLayout(path());
+    QCOMPARE(ColumnsText(grid->Columns()), written);
+}
+
+void TestColumnLayout::failedSaveOnDestructionIsReportedAndDestructionCompletes()
+{
+    m_grid->SetConfigFile(path(QStringLiteral("missing/layout.json")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QStringLiteral("Cannot create file \"%1\". No such file or directory")
+                                        .arg(QFileInfo(path(QStringLiteral("missing/layout.json"))).absoluteFilePath())));
+    m_grid.reset();
+    QVERIFY(!QFile::exists(path(QStringLiteral("missing/layout.json"))));
+}
+
+void TestColumnLayout::loadedColumnsSurviveAReopen_data()
+{
+    QTest::addColumn<QByteArray>("columns");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("a layout with columns")
+        << QByteArray(R"([{"FieldName": "zipcode", "Visible": true, "Width": 70}, {"FieldName": "CITY", "Visible": false},
+                          {"FieldName": "ZIPCODE", "Visible": true}])")
+        << "zipcode w=70; -CITY; ZIPCODE";
+    QTest::newRow("a layout without columns") << QByteArray("[]") << kCities;
+}
+
+void TestColumnLayout::loadedColumnsSurviveAReopen()
+{
+    QFETCH(QByteArray, columns);
+    QFETCH(QString, loaded);
+    write(path(), layout(columns));
+    m_grid->SetConfigFile(path());
+    QCOMPARE(ColumnsText(m_grid->Columns()), loaded);
+    m_chain->fill(QStringLiteral("SELECT ZIPCODE, CITY FROM uscitiesdata"));
+    QCOMPARE(ColumnsText(m_grid->Columns()), loaded == kCities ? QStringLiteral("ZIPCODE; CITY") : loaded);
+    // Bound again by name: the columns show the fields of the new open.
+    QCOMPARE(m_grid->Column(0)->Field(), &m_chain->set->FieldByName(QStringLiteral("ZIPCODE")));
+    QCOMPARE(m_grid->model()->columnCount(), m_grid->ColumnCount());
+    m_grid->SetConfigFile(QString());
+}
+
+QTEST_MAIN(TestColumnLayout)
+#include "tst_columnlayout.moc"
