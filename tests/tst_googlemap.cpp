@@ -350,8 +350,9 @@ void TestGoogleMap::mapWindowIsModalMaximisedAndGoesAway()
         if (!map)
             return;
         const QRect available = map->screen()->availableGeometry();
-        // The platform reports the maximised geometry a moment after showing.
-        QTest::qWaitFor([&] { return map->frameGeometry() == available; });
+        // The platform reports the maximised geometry a moment after showing; the comparisons
+        // below tell whether it was reached.
+        (void)QTest::qWaitFor([&] { return map->frameGeometry() == available; });
         auto yes = [](bool value) { return value ? QStringLiteral("yes") : QStringLiteral("no"); };
         seen << map->objectName() << map->windowTitle()
              << QStringLiteral("modal: ") + yes(map->windowModality() == Qt::ApplicationModal &&
@@ -391,9 +392,10 @@ void TestGoogleMap::restoredWindowHasTheDesignedSizeCentred()
         if (!map)
             return;
         available = map->screen()->availableGeometry();
-        QTest::qWaitFor([&] { return map->frameGeometry() == available; });
+        // What the test compares afterwards tells whether each state was reached.
+        (void)QTest::qWaitFor([&] { return map->frameGeometry() == available; });
         map->showNormal();
-        QTest::qWaitFor([&] { return map->frameGeometry() != available; });
+        (void)QTest::qWaitFor([&] { return map->frameGeometry() != available; });
         restored = map->geometry();
     });
     TfGoogleMap::ShowCityMap(QStringLiteral("Fresno"), QStringLiteral("CA"));
