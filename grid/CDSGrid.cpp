@@ -75,13 +75,13 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
                                 ? QStringLiteral("'%1' is not a valid integer value.").arg(text)
                                 : QStringLiteral("'%1' is not a valid floating point value.").arg(text);
             });
-    m_columns->OnBeginUpdate = [this] { m_columnsModel->BeginChange(); };
-    m_columns->OnEndUpdate = [this] { m_columnsModel->EndChange(); };
-    m_columns->OnItemChanged = [this](TColumn *column) {
+    connect(m_columns.get(), &TDBGridColumns::UpdateBegun, m_columnsModel, &TGridColumnsModel::BeginChange);
+    connect(m_columns.get(), &TDBGridColumns::UpdateEnded, m_columnsModel, &TGridColumnsModel::EndChange);
+    connect(m_columns.get(), &TDBGridColumns::ItemChanged, this, [this](TColumn *column) {
         m_columnsModel->ColumnChanged(column);
         ShowColumnSettings();
-    };
-    m_columnsModel->OnSourceReset = [this] { RebuildColumns(); };
+    });
+    connect(m_columnsModel, &TGridColumnsModel::SourceResetting, this, &TClientDataSetGrid::RebuildColumns);
     setModel(m_columnsModel);
     connect(m_columnsModel, &QAbstractItemModel::modelReset, this, &TClientDataSetGrid::ShowColumnSettings);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -73,18 +73,18 @@ void TDBGridColumns::Move(int from, int to)
 
 void TDBGridColumns::BeginUpdate()
 {
-    if (m_updateCount++ == 0 && OnBeginUpdate)
-        OnBeginUpdate();
+    if (m_updateCount++ == 0)
+        emit UpdateBegun();
 }
 
 void TDBGridColumns::EndUpdate()
 {
-    if (--m_updateCount == 0 && OnEndUpdate)
-        OnEndUpdate();
+    if (--m_updateCount == 0)
+        emit UpdateEnded();
 }
 
 void TDBGridColumns::Update(TColumn *column)
 {
-    if (m_updateCount == 0 && OnItemChanged)
-        OnItemChanged(column);
+    if (m_updateCount == 0)
+        emit ItemChanged(column);
 }

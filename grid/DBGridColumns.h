@@ -2,7 +2,8 @@
 
 #include "grid/Column.h"
 
-#include <functional>
+#include <QObject>
+
 #include <memory>
 #include <vector>
 
@@ -14,13 +15,14 @@ enum class TDBGridColumnsState { csDefault, csCustomized };
 
 // The grid's columns in the order shown, hidden ones included. A collection without a grid
 // only holds settings (a layout being read).
-class TDBGridColumns
+class TDBGridColumns : public QObject
 {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TDBGridColumns)
+
 public:
     explicit TDBGridColumns(TClientDataSetGrid *grid);
-    ~TDBGridColumns();
-    TDBGridColumns(const TDBGridColumns &) = delete;
-    TDBGridColumns &operator=(const TDBGridColumns &) = delete;
+    ~TDBGridColumns() override;
 
     TClientDataSetGrid *Grid() const { return m_grid; }
     int Count() const { return int(m_items.size()); }
@@ -44,11 +46,12 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
-    // Set by the grid: around a change of the columns as a whole, and after a change of one
-    // column outside such a change.
-    std::function<void()> OnBeginUpdate;
-    std::function<void()> OnEndUpdate;
-    std::function<void(TColumn *column)> OnItemChanged;
+signals:
+    // Around a change of the columns as a whole, and after a change of one column outside
+    // such a change.
+    void UpdateBegun();
+    void UpdateEnded();
+    void ItemChanged(TColumn *column);
 
 private:
     friend class TColumn;

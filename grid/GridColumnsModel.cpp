@@ -57,8 +57,7 @@ void TGridColumnsModel::SourceReset()
         TGridColumnsModel *model;
         ~TEnd() { model->EndChange(); }
     } end{this};
-    if (OnSourceReset)
-        OnSourceReset();
+    emit SourceResetting();
 }
 
 void TGridColumnsModel::BeginChange()

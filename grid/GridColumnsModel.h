@@ -6,7 +6,6 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
-#include <functional>
 #include <vector>
 
 class TColumn;
@@ -28,10 +27,6 @@ public:
 
     TDataSource *SourceModel() const { return m_source; }
     void SetSourceModel(TDataSource *source);
-    // Called when the source was reset, before the model ends its own reset: the grid makes
-    // its automatic columns anew here.
-    std::function<void()> OnSourceReset;
-
     TColumn *ColumnAt(int section) const;
     int SectionOf(const TColumn *column) const;
     // The source's column of the field shown in a section; -1 when it has none.
@@ -49,6 +44,11 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // The source was reset; the model ends its own reset after this, so the grid makes its
+    // automatic columns anew here.
+    void SourceResetting();
 
 private:
     QModelIndex SourceIndex(const QModelIndex &index) const;
