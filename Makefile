@@ -4,20 +4,22 @@
 
 PACKAGES := cmake g++ ninja-build pkg-config libsqlite3-dev qt6-base-dev qt6-webengine-dev \
             libqt6svg6 qt6-qpa-plugins libgtest-dev libbenchmark-dev xvfb xauth fonts-wine fonts-liberation
+# What only the tests need: Qt's GTK platform theme, to start the window under a dark desktop theme.
+TEST_PACKAGES := qt6-gtk-platformtheme
 BUILD    := build
 SANITIZE_BUILD := build-sanitize
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run test test-sanitize bench build deps
+.PHONY: run test test-sanitize bench build deps test-deps
 
 run: build
 	$(BUILD)/bin/lokara
 
-test: build
+test: build test-deps
 	cd $(BUILD) && ctest --output-on-failure -j2
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: deps test-deps
 	@test -f $(SANITIZE_BUILD)/build.ninja || cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOKARA_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j2
@@ -29,6 +31,9 @@ bench: build
 build: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
+
+test-deps: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
 
 # Installs only the packages that are not there yet, so a second run costs nothing.
 deps:
