@@ -6,6 +6,8 @@
 PACKAGES := cmake g++ ninja-build pkg-config libsqlite3-dev qt6-base-dev qt6-webengine-dev \
             libqt6svg6 qt6-qpa-plugins libgtest-dev libbenchmark-dev xvfb xauth fonts-wine fonts-liberation \
             desktop-file-utils appstream
+# What only the tests need: Qt's GTK platform theme, to start the window under a dark desktop theme.
+TEST_PACKAGES := qt6-gtk-platformtheme
 # Only `make package` needs these: dpkg-shlibdeps (dpkg-dev, file) and the package check.
 PACKAGE_TOOLS := dpkg-dev file lintian
 BUILD    := build
@@ -17,16 +19,16 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_FLAGS ?= -jobs=1 -max_total_time=600
 SUDO     := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: run test test-sanitize bench build deps package fuzz
+.PHONY: run test test-sanitize bench build deps test-deps package fuzz
 
 run: build
 	$(BUILD)/bin/lokara
 
-test: build
+test: build test-deps
 	cd $(BUILD) && ctest --output-on-failure -j2
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
+test-sanitize: deps test-deps
 	@test -f $(SANITIZE_BUILD)/build.ninja || cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLOKARA_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j2
@@ -55,6 +57,9 @@ fuzz: deps
 build: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
+
+test-deps: deps
+	$(call install_missing,$(TEST_PACKAGES))
 
 # Installs only the packages that are not there yet, so a second run costs nothing.
 define install_missing

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/EventHandler.h"
+#include "app/ThemePalette.h"
 #include "data/ExceptionHandler.h"
 
 #include <QFontDatabase>
@@ -16,6 +17,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // Components that catch at their own event boundary report through the error box too.
     SetExceptionHandler(ShowHandlerException);
     RegisterFonts();
+    // The designed text colours need light ground: a dark desktop theme gets Qt's light palette.
+    new TThemePalette(this);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
