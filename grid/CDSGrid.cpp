@@ -6,11 +6,13 @@
 #include "data/ExceptionHandler.h"
 #include "data/FieldList.h"
 #include "grid/GridCellDelegate.h"
+#include "grid/GridCopyMenu.h"
 #include "grid/GridTitleHeader.h"
 #include "grid/SortToggle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -50,7 +52,7 @@ bool LeavesTheCell(const QKeyEvent *event)
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this, this)),
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
-      m_cellDelegate(new TGridCellDelegate(this))
+      m_cellDelegate(new TGridCellDelegate(this)), m_copyMenu(new TGridCopyMenu(this))
 {
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
@@ -633,6 +635,17 @@ bool TClientDataSetGrid::HandleRecordKey(QKeyEvent *event)
 
 void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        m_copyMenu->Copy();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
+        contextMenuEvent(&menuEvent);
+        event->accept();
+        return;
+    }
     // A key that leaves the cell posts the open editor first, and does nothing when its text is refused.
     if (LeavesTheCell(event) && !TryEndCellEditor()) {
         event->accept();
@@ -651,6 +664,26 @@ void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TClientDataSetGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu belongs to the data cells; the title row and the indicator column pass theirs on.
+    const bool mouse = event->reason() == QContextMenuEvent::Mouse;
+    if (mouse && !viewport()->rect().contains(viewport()->mapFromGlobal(event->globalPos()))) {
+        event->ignore();
+        return;
+    }
+    // The rows are taken as they stand: an open cell editor is posted first, and a refused text keeps it open.
+    event->accept();
+    if (!TryEndCellEditor())
+        return;
+    QPoint at = event->globalPos();
+    if (!mouse) {
+        const QRect cell = visualRect(currentIndex());
+        at = viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint());
+    }
+    m_copyMenu->Popup(at);
 }
 
 void TClientDataSetGrid::focusOutEvent(QFocusEvent *event)

@@ -21,6 +21,7 @@ class QPainter;
 class TClientDataSet;
 class TDataSource;
 class TGridCellDelegate;
+class TGridCopyMenu;
 class TGridTitleHeader;
 
 enum TDBGridOption : unsigned {
@@ -119,6 +120,9 @@ public:
     // What the indicator column shows at a row.
     TGridIndicator::TMark IndicatorMark(int row) const;
 
+    // The context menu of the data cells: copy and export.
+    TGridCopyMenu *CopyMenu() const { return m_copyMenu; }
+
     static QStringList SplitFieldList(const QString &fields);
     static QString JoinFieldList(const QStringList &names);
 
@@ -129,6 +133,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -163,6 +168,7 @@ private:
     TGridIndicator *m_indicator;
     QWidget *m_cornerCell;
     TGridCellDelegate *m_cellDelegate;
+    TGridCopyMenu *m_copyMenu;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
     std::vector<std::unique_ptr<TColumn>> m_columns;
