@@ -22,7 +22,10 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j2
 
+# The command-line lookup is measured against the sqlite3 shell, which only the benchmarks need.
 bench: build
+	@dpkg-query -W -f='$${db:Status-Status}\n' sqlite3 2>/dev/null | grep -qx installed || \
+	  { $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q sqlite3; }
 	cmake --build $(BUILD) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
 
