@@ -33,9 +33,12 @@ test-sanitize: deps test-deps
 	cmake --build $(SANITIZE_BUILD)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j2
 
+# The command-line lookup is measured against the sqlite3 shell, which only the benchmarks need.
 bench: build
+	@dpkg-query -W -f='$${db:Status-Status}\n' sqlite3 2>/dev/null | grep -qx installed || \
+	  { $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q sqlite3; }
 	cmake --build $(BUILD) --target benchmarks
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
+	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
 # lokara_<version>_amd64.deb in $(BUILD)/, then lintian on it: an error fails the target.
 package: build

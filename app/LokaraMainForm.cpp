@@ -10,7 +10,6 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
-#include "data/NumberFormat.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 #include "data/TextTrim.h"
@@ -374,18 +373,12 @@ void TfLokaraMain::radGroupMilesRadiusClick()
 {
     ADOQueryUSCities->Close();
     CDSUSCities->Close();
-    const double latitude = StrToFloatDef(m_storedLatitude, 0);
-    if (latitude == 0) {
-        ShowMessage(QStringLiteral("No valid latitude-exiting"));
+    const TRadiusSearchPlan plan = PlanRadiusSearch(m_storedLatitude, m_storedLongitude, radGroupMilesRadius->ItemIndex());
+    if (!plan.stopMessage.isEmpty()) {
+        ShowMessage(plan.stopMessage);
         return;
     }
-    const double longitude = StrToFloatDef(m_storedLongitude, 0);
-    if (longitude == 0) {
-        ShowMessage(QStringLiteral("No valid longitude-exiting"));
-        return;
-    }
-    const TRadiusBounds bounds = RadiusBounds(latitude, longitude, radGroupMilesRadius->ItemIndex());
-    ADOQueryUSCities->SQL().SetText(RadiusStatement(bounds));
+    ADOQueryUSCities->SQL().SetText(plan.statement);
     ADOQueryUSCities->Open();
     CDSUSCities->Open();
     static const int widths[] = {144, 44, 144, 56, 100, 100};

@@ -3,15 +3,15 @@
 #include "app/LokaraMainForm.h"
 #include "app/MessageBoxes.h"
 #include "data/Exception.h"
+#include "data/InstalledDatabase.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <memory>
 
 QString DefaultDatabasePath()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/lokara/USCities.db"));
+    return InstalledDatabasePath(QCoreApplication::applicationDirPath());
 }
 
 int StartLokara(const QString &databasePath)

@@ -8,6 +8,7 @@
 #include "grid/ColumnLayout.h"
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColumnsModel.h"
+#include "grid/GridCopyMenu.h"
 #include "grid/GridTitleHeader.h"
 #include "grid/PickListDelegate.h"
 #include "grid/SortToggle.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -57,7 +59,7 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
       m_cellDelegate(new TGridCellDelegate(this)), m_columns(std::make_unique<TDBGridColumns>(this)),
       m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),
-      m_pickListDelegate(new TPickListDelegate(m_columnsModel, this))
+      m_pickListDelegate(new TPickListDelegate(m_columnsModel, this)), m_copyMenu(new TGridCopyMenu(this))
 {
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
@@ -683,6 +685,17 @@ bool TClientDataSetGrid::HandleRecordKey(QKeyEvent *event)
 
 void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        m_copyMenu->Copy();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
+        contextMenuEvent(&menuEvent);
+        event->accept();
+        return;
+    }
     // A key that leaves the cell posts the open editor first, and does nothing when its text is refused.
     if (LeavesTheCell(event) && !TryEndCellEditor()) {
         event->accept();
@@ -701,6 +714,26 @@ void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TClientDataSetGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu belongs to the data cells; the title row and the indicator column pass theirs on.
+    const bool mouse = event->reason() == QContextMenuEvent::Mouse;
+    if (mouse && !viewport()->rect().contains(viewport()->mapFromGlobal(event->globalPos()))) {
+        event->ignore();
+        return;
+    }
+    // The rows are taken as they stand: an open cell editor is posted first, and a refused text keeps it open.
+    event->accept();
+    if (!TryEndCellEditor())
+        return;
+    QPoint at = event->globalPos();
+    if (!mouse) {
+        const QRect cell = visualRect(currentIndex());
+        at = viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint());
+    }
+    m_copyMenu->Popup(at);
 }
 
 void TClientDataSetGrid::focusOutEvent(QFocusEvent *event)

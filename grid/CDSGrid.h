@@ -22,6 +22,7 @@ class TClientDataSet;
 class TDataSource;
 class TGridCellDelegate;
 class TGridColumnsModel;
+class TGridCopyMenu;
 class TGridTitleHeader;
 class TPickListDelegate;
 
@@ -130,6 +131,9 @@ public:
     // What the indicator column shows at a row.
     TGridIndicator::TMark IndicatorMark(int row) const;
 
+    // The context menu of the data cells: copy and export.
+    TGridCopyMenu *CopyMenu() const { return m_copyMenu; }
+
     static QStringList SplitFieldList(const QString &fields);
     static QString JoinFieldList(const QStringList &names);
 
@@ -140,6 +144,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -182,6 +187,7 @@ private:
     std::unique_ptr<TDBGridColumns> m_columns;
     TGridColumnsModel *m_columnsModel;
     TPickListDelegate *m_pickListDelegate;
+    TGridCopyMenu *m_copyMenu;
     bool m_showingColumnSettings = false;
     bool m_titleSort = true;
     TColor m_arrowShade = clBtnShadow;

@@ -1,5 +1,7 @@
 #include "search/RadiusSearch.h"
 
+#include "data/NumberFormat.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -138,4 +140,15 @@ QString RadiusStatement(const TRadiusBounds &bounds)
     for (int i = 0; i < 4; ++i)
         statement += numbers[i] + parts.at(i + 1);
     return statement;
+}
+
+TRadiusSearchPlan PlanRadiusSearch(const QString &storedLatitude, const QString &storedLongitude, int radiusIndex)
+{
+    const double latitude = StrToFloatDef(storedLatitude, 0);
+    if (latitude == 0)
+        return {QString(), QStringLiteral("No valid latitude-exiting")};
+    const double longitude = StrToFloatDef(storedLongitude, 0);
+    if (longitude == 0)
+        return {QString(), QStringLiteral("No valid longitude-exiting")};
+    return {RadiusStatement(RadiusBounds(latitude, longitude, radiusIndex)), QString()};
 }

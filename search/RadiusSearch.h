@@ -29,3 +29,15 @@ QString StatementNumber(double value);
 
 // The radius statement with the four bounds in place.
 QString RadiusStatement(const TRadiusBounds &bounds);
+
+// A radius search around a place's stored coordinates: the statement to run, or the
+// message that stops the search instead (then the statement is empty).
+struct TRadiusSearchPlan
+{
+    QString statement;
+    QString stopMessage;
+};
+
+// The coordinates are texts in the user's number format, as a lookup stored them. A
+// latitude that is missing, not a number or 0 stops the search first; then such a longitude.
+TRadiusSearchPlan PlanRadiusSearch(const QString &storedLatitude, const QString &storedLongitude, int radiusIndex);

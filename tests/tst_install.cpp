@@ -121,19 +121,22 @@ void TestInstall::installsExactlyTheApplication()
     QFETCH(QString, root);
     QStringList expected{
         QStringLiteral("bin/lokara"),
+        QStringLiteral("bin/lokara-lookup"),
         QStringLiteral("bin/lokara-makedb"),
         QStringLiteral("share/applications/%1.desktop").arg(kAppId),
         QStringLiteral("share/doc/lokara/changelog.gz"),
         QStringLiteral("share/doc/lokara/copyright"),
         QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
         QStringLiteral("share/lokara/USCities.db"),
+        QStringLiteral("share/man/man1/lokara-lookup.1.gz"),
         QStringLiteral("share/man/man1/lokara-makedb.1.gz"),
         QStringLiteral("share/man/man1/lokara.1.gz"),
         QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId),
     };
     expected.sort();
     QCOMPARE(filesBelow(root), expected);
-    for (const QString &program : {QStringLiteral("bin/lokara"), QStringLiteral("bin/lokara-makedb")})
+    for (const QString &program :
+         {QStringLiteral("bin/lokara"), QStringLiteral("bin/lokara-lookup"), QStringLiteral("bin/lokara-makedb")})
         QVERIFY2(QFileInfo(root + QLatin1Char('/') + program).isExecutable(), qPrintable(program));
 }
 

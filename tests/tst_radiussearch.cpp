@@ -90,6 +90,8 @@ private slots:
     void statementNumbers();
     void statements_data();
     void statements();
+    void plansFromStoredCoordinates_data();
+    void plansFromStoredCoordinates();
 
     void listsThePlacesInsideTheBox();
     void unusableCoordinatesStopWithAMessage_data();
@@ -238,6 +240,31 @@ void TestRadiusSearch::statements()
     const QString built = RadiusStatement(RadiusBounds(latitude, longitude, radius));
     QCOMPARE(built, statement);
     QVERIFY(built.endsWith(QStringLiteral("ZIPCODE ")));
+}
+
+void TestRadiusSearch::plansFromStoredCoordinates_data()
+{
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("stopMessage");
+    QTest::newRow("worked example") << "37.5" << "-122.3" << kWorkedExample << "";
+    QTest::newRow("both missing: the latitude first") << "" << "" << "" << "No valid latitude-exiting";
+    QTest::newRow("latitude not a number") << "abc" << "-122.3" << "" << "No valid latitude-exiting";
+    QTest::newRow("latitude 0") << "0" << "-122.3" << "" << "No valid latitude-exiting";
+    QTest::newRow("longitude missing") << "37.5" << "" << "" << "No valid longitude-exiting";
+    QTest::newRow("longitude 0") << "37.5" << "0.0" << "" << "No valid longitude-exiting";
+}
+
+void TestRadiusSearch::plansFromStoredCoordinates()
+{
+    QFETCH(QString, latitude);
+    QFETCH(QString, longitude);
+    QFETCH(QString, statement);
+    QFETCH(QString, stopMessage);
+    const TRadiusSearchPlan plan = PlanRadiusSearch(latitude, longitude, 1);
+    QCOMPARE(plan.statement, statement);
+    QCOMPARE(plan.stopMessage, stopMessage);
 }
 
 void TestRadiusSearch::listsThePlacesInsideTheBox()

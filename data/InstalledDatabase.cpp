@@ -1,0 +1,8 @@
+#include "data/InstalledDatabase.h"
+
+#include <QDir>
+
+QString InstalledDatabasePath(const QString &programFolder)
+{
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/lokara/USCities.db"));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class TClientDataSetGrid;
+
+// The grid's context menu, which takes the rows elsewhere: "Copy" (the current cell's text),
+// "Copy Rows" (every row to the clipboard) and "Export to CSV…" (every row to a file). The
+// entries are disabled while the grid shows no rows. Errors go to HandleException.
+class TGridCopyMenu : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TGridCopyMenu)
+
+public:
+    explicit TGridCopyMenu(TClientDataSetGrid *grid);
+
+    QAction *actCopy;
+    QAction *actCopyRows;
+    QAction *actExportCsv;
+
+    // Asks where to export; an empty name cancels. A save dialog unless replaced.
+    std::function<QString(QWidget *parent)> AskExportFileName;
+
+    // Shows the menu at a global position until an entry is chosen or it is closed.
+    void Popup(const QPoint &globalPosition);
+
+    void Copy();
+    void CopyRows();
+    void ExportCsv();
+
+private:
+    void UpdateEntries();
+
+    TClientDataSetGrid *m_grid;
+};

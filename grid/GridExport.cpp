@@ -1,0 +1,61 @@
+#include "grid/GridExport.h"
+
+#include "data/Exception.h"
+#include "grid/CDSGrid.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QSaveFile>
+
+TTextTable ShownRows(const TClientDataSetGrid &grid)
+{
+    // What the view shows: its sections in the order on screen, hidden ones left out, and its
+    // rows in the current sort order, a pending edit included.
+    TTextTable table;
+    const QAbstractItemModel *model = grid.model();
+    const QHeaderView *header = grid.horizontalHeader();
+    if (!model)
+        return table;
+    QList<int> sections;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (section < 0 || header->isSectionHidden(section))
+            continue;
+        sections << section;
+        table.titles << model->headerData(section, Qt::Horizontal).toString();
+    }
+    const int rows = model->rowCount();
+    table.rows.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        QStringList cells;
+        cells.reserve(sections.size());
+        for (const int section : sections)
+            cells << model->index(row, section).data(Qt::DisplayRole).toString();
+        table.rows << cells;
+    }
+    return table;
+}
+
+QMimeData *RowsMimeData(const TTextTable &rows)
+{
+    auto *data = new QMimeData;
+    data->setText(QString::fromUtf8(TableText(rows, TTableFormat::Tsv)));
+    data->setData(QStringLiteral("text/csv"), TableText(rows, TTableFormat::Csv));
+    return data;
+}
+
+void SaveCsvFile(const TTextTable &rows, const QString &fileName)
+{
+    QSaveFile file(fileName);
+    const auto fail = [&] {
+        throw Exception(QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    const QByteArray content = TableText(rows, TTableFormat::Csv);
+    if (file.write(content) != content.size())
+        fail();
+    if (!file.commit())
+        fail();
+}

@@ -1,0 +1,147 @@
+// lokara-lookup: the place lookups and the radius search of the Lokara window, from the shell.
+
+#include "data/Exception.h"
+#include "data/Field.h"
+#include "data/InstalledDatabase.h"
+#include "data/SqliteConnection.h"
+#include "data/SqliteQuery.h"
+#include "data/TableText.h"
+#include "data/TextTrim.h"
+#include "search/PlaceLookup.h"
+#include "search/RadiusSearch.h"
+#include "tools/LookupArguments.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+void Print(std::FILE *stream, const QByteArray &text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stream);
+}
+
+void PrintLine(std::FILE *stream, const QString &text)
+{
+    Print(stream, (text + QLatin1Char('\n')).toUtf8());
+}
+
+// The place as the window shows it after a lookup, or the window's message when it would
+// show one: the lookup tests the box it fills (the city, or the ZIP code), not the row count.
+std::optional<TPlace> FindPlace(TSqliteConnection &connection, const TLookupArguments &arguments, QString &message)
+{
+    const TPlaceLookup lookup(&connection);
+    if (!arguments.zipCode.isEmpty()) {
+        TPlace place = lookup.ByZipCode(arguments.zipCode).value_or(TPlace());
+        if (TrimControls(place.city).isEmpty()) {
+            message = QStringLiteral("No such ZipCode found");
+            return std::nullopt;
+        }
+        place.zipCode = arguments.zipCode;
+        return place;
+    }
+    TPlace place = lookup.ByCityState(arguments.city, arguments.state).value_or(TPlace());
+    if (TrimControls(place.zipCode).isEmpty()) {
+        message = QStringLiteral("No such City/State combination found");
+        return std::nullopt;
+    }
+    place.city = arguments.city;
+    place.state = arguments.state;
+    return place;
+}
+
+TTextTable PlaceTable(const TPlace &place)
+{
+    return {{QStringLiteral("ZIPCODE"), QStringLiteral("CITY"), QStringLiteral("STATE"), QStringLiteral("COUNTY"),
+             QStringLiteral("LATITUDE"), QStringLiteral("LONGITUDE")},
+            {{place.zipCode, place.city, place.state, place.county, place.latitude, place.longitude}}};
+}
+
+// Every row of the statement in its order, each value as the window's grid shows it.
+TTextTable StatementTable(TSqliteConnection &connection, const QString &statement)
+{
+    TSqliteQuery query;
+    query.SetConnection(&connection);
+    query.SQL().SetText(statement);
+    query.Open();
+    TTextTable table;
+    for (int f = 0; f < query.FieldCount(); ++f)
+        table.titles << query.Field(f)->DisplayName();
+    for (; !query.Eof(); query.Next()) {
+        QStringList row;
+        row.reserve(query.FieldCount());
+        for (int f = 0; f < query.FieldCount(); ++f)
+            row << query.Field(f)->AsString();
+        table.rows << row;
+    }
+    return table;
+}
+
+int Lookup(const TLookupArguments &arguments, const QString &databasePath)
+{
+    TSqliteConnection connection;
+    connection.SetDatabasePath(databasePath);
+    connection.Open();
+    QString message;
+    const std::optional<TPlace> place = FindPlace(connection, arguments, message);
+    if (!place) {
+        PrintLine(stderr, message);
+        return 1;
+    }
+    if (arguments.radiusIndex < 0) {
+        Print(stdout, TableText(PlaceTable(*place), arguments.format));
+        return 0;
+    }
+    const TRadiusSearchPlan plan = PlanRadiusSearch(place->latitude, place->longitude, arguments.radiusIndex);
+    if (!plan.stopMessage.isEmpty()) {
+        PrintLine(stderr, plan.stopMessage);
+        return 1;
+    }
+    Print(stdout, TableText(StatementTable(connection, plan.statement), arguments.format));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // No application object: a short-lived command pays for every millisecond of start-up.
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    const TLookupArguments arguments = TLookupArguments::Parse(words);
+    switch (arguments.action) {
+    case TLookupArguments::TAction::Help:
+        Print(stdout, LookupUsage().toUtf8());
+        return 0;
+    case TLookupArguments::TAction::Version:
+        PrintLine(stdout, QStringLiteral("lokara-lookup " LOKARA_VERSION));
+        return 0;
+    case TLookupArguments::TAction::BadUsage:
+        PrintLine(stderr, QStringLiteral("lokara-lookup: ") + arguments.problem);
+        PrintLine(stderr, QStringLiteral("Try 'lokara-lookup --help' for more information."));
+        return 2;
+    case TLookupArguments::TAction::Lookup:
+        break;
+    }
+    // The folder of the running program, as the system names it (what QCoreApplication would read).
+    const QString databasePath =
+        arguments.databasePath.isEmpty()
+            ? InstalledDatabasePath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath())
+            : arguments.databasePath;
+    int exitCode = 1;
+    try {
+        exitCode = Lookup(arguments, databasePath);
+    } catch (const Exception &error) {
+        PrintLine(stderr, error.Message());
+        return 1;
+    }
+    // A script must not take a cut-off list (a full disk, a closed pipe) for the whole.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintLine(stderr, QStringLiteral("lokara-lookup: cannot write the output: ") + qt_error_string(errno));
+        return 1;
+    }
+    return exitCode;
+}
