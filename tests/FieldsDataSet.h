@@ -27,3 +27,7 @@ protected:
 private:
     std::vector<TFieldDef> m_defs;
 };
+
+// Object and array fields, which only a data set of another kind than SQLite's gives: ID,
+// ADDR (STREET, GEO (LAT, LON)), TAGS (TAG1, TAG2).
+std::vector<TFieldDef> ObjectFields();

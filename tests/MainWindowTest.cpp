@@ -2,6 +2,9 @@
 
 #include "app/LokaraMainForm.h"
 
+#include <QHeaderView>
+#include <QTest>
+
 std::unique_ptr<TfLokaraMain> OpenMainWindow(const QString &databasePath, QList<TMessageBox> *boxes)
 {
     boxes->clear();
@@ -13,4 +16,10 @@ std::unique_ptr<TfLokaraMain> OpenMainWindow(const QString &databasePath, QList<
     window->show();
     window->activateWindow();
     return window;
+}
+
+void ClickTitle(QHeaderView *header, int section, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, centre);
 }

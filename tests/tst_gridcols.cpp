@@ -52,21 +52,6 @@ void pressSpaceOn(TCheckListBox *list, int item)
     QTest::keyClick(list, Qt::Key_Space);
 }
 
-std::vector<TFieldDef> objectFields()
-{
-    return {{QStringLiteral("ID"), TFieldType::ftString},
-            {QStringLiteral("ADDR"),
-             TFieldType::ftADT,
-             {{QStringLiteral("STREET"), TFieldType::ftString},
-              {QStringLiteral("GEO"),
-               TFieldType::ftADT,
-               {{QStringLiteral("LAT"), TFieldType::ftFloat}, {QStringLiteral("LON"), TFieldType::ftFloat}}}}},
-            {QStringLiteral("TAGS"),
-             TFieldType::ftArray,
-             {{QStringLiteral("TAG1"), TFieldType::ftString}, {QStringLiteral("TAG2"), TFieldType::ftString}}},
-            {QStringLiteral("NOTE"), TFieldType::ftString}};
-}
-
 } // namespace
 
 class TestGridCols : public QObject
@@ -129,10 +114,12 @@ void TestGridCols::setUp(const QString &fields, const QString &columns)
     TDataSource *source = m_chain->source;
     if (fields == QLatin1String("objects") || fields == QLatin1String("none") || fields == QLatin1String("hidden")) {
         std::vector<TFieldDef> defs;
-        if (fields == QLatin1String("objects"))
-            defs = objectFields();
-        else if (fields == QLatin1String("hidden"))
+        if (fields == QLatin1String("objects")) {
+            defs = ObjectFields();
+            defs.push_back({QStringLiteral("NOTE"), TFieldType::ftString});
+        } else if (fields == QLatin1String("hidden")) {
             defs = {{QStringLiteral("A"), TFieldType::ftString}, {QStringLiteral("B"), TFieldType::ftString}};
+        }
         m_fields = std::make_unique<FieldsDataSet>(defs);
         m_fields->Open();
         for (int f = 0; fields == QLatin1String("hidden") && f < m_fields->FieldCount(); ++f)

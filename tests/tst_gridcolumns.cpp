@@ -49,21 +49,6 @@ QString alignmentText(const QVariant &value)
                                            : QStringLiteral("left");
 }
 
-// Object and array fields, which only a data set of another kind than SQLite's gives.
-std::vector<TFieldDef> objectFields()
-{
-    return {{QStringLiteral("ID"), TFieldType::ftString},
-            {QStringLiteral("ADDR"),
-             TFieldType::ftADT,
-             {{QStringLiteral("STREET"), TFieldType::ftString},
-              {QStringLiteral("GEO"),
-               TFieldType::ftADT,
-               {{QStringLiteral("LAT"), TFieldType::ftFloat}, {QStringLiteral("LON"), TFieldType::ftFloat}}}}},
-            {QStringLiteral("TAGS"),
-             TFieldType::ftArray,
-             {{QStringLiteral("TAG1"), TFieldType::ftString}, {QStringLiteral("TAG2"), TFieldType::ftString}}}};
-}
-
 } // namespace
 
 class TestGridColumns : public QObject
@@ -386,7 +371,7 @@ void TestGridColumns::collapsedObjectColumnHidesItsSubFieldColumns()
 {
     QFETCH(QString, collapsed);
     QFETCH(QString, shown);
-    FieldsDataSet set(objectFields());
+    FieldsDataSet set(ObjectFields());
     set.Open();
     TDataSource source;
     source.SetDataSet(&set);

@@ -407,14 +407,9 @@ void TestRadiusSearch::titleSortLastsAcrossSearches()
     chooseRadius(1);
     // COUNTY, then CITY twice with Shift: by county, then by city descending.
     QHeaderView *header = m_window->CDSGridDataUSCities->horizontalHeader();
-    const auto click = [&](int section, Qt::KeyboardModifiers modifiers) {
-        const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                            header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, centre);
-    };
-    click(2, Qt::NoModifier);
-    click(0, Qt::ShiftModifier);
-    click(0, Qt::ShiftModifier);
+    ClickTitle(header, 2);
+    ClickTitle(header, 0, Qt::ShiftModifier);
+    ClickTitle(header, 0, Qt::ShiftModifier);
     const QList<qint32> marks{0, -2, 0, 1, 0, 0, 0};
     QCOMPARE(m_window->CDSGridDataUSCities->FSortMarks, marks);
     QCOMPARE(gridRows(*m_window), (QStringList{"South Edge/90002", "North Edge/90004", "Centre/90000", "alpha/90001",

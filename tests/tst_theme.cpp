@@ -155,14 +155,9 @@ void TestTheme::searchAndSort()
     QTest::mouseClick(m_window->btnShowData, Qt::LeftButton);
     QTest::mouseClick(m_window->radGroupMilesRadius->Button(4), Qt::LeftButton);
     QHeaderView *header = m_window->CDSGridDataUSCities->horizontalHeader();
-    const auto click = [header](int section, Qt::KeyboardModifiers modifiers) {
-        const QPoint centre(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                            header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, centre);
-    };
-    click(2, Qt::NoModifier);
-    click(0, Qt::ShiftModifier);
-    click(0, Qt::ShiftModifier);
+    ClickTitle(header, 2);
+    ClickTitle(header, 0, Qt::ShiftModifier);
+    ClickTitle(header, 0, Qt::ShiftModifier);
     QCOMPARE(m_window->CDSGridDataUSCities->FSortMarks, (QList<qint32>{0, -2, 0, 1, 0, 0, 0}));
     // The focus leaves the city box, whose blinking caret would tell two grabs apart.
     m_window->CDSGridDataUSCities->setFocus();
