@@ -8,8 +8,6 @@ struct TSortFields
 {
     QStringList fields;
     QStringList descFields;
-
-    bool operator==(const TSortFields &) const = default;
 };
 
 // What a click on a title does to the sort. A plain click first cuts the sort down to the
