@@ -494,11 +494,7 @@ void TClientDataSetGrid::OnTitleClicked(int section)
         if (SectionOfColumn(i) != section)
             continue;
         // The header's own release handling is done: an error stops here, shown once.
-        try {
-            TitleClick(Column(i));
-        } catch (...) {
-            HandleException(std::current_exception());
-        }
+        RunHandler([this, i] { TitleClick(Column(i)); });
         return;
     }
 }
@@ -555,13 +551,7 @@ void TClientDataSetGrid::EndCellEditor()
 
 bool TClientDataSetGrid::TryEndCellEditor()
 {
-    try {
-        EndCellEditor();
-        return true;
-    } catch (...) {
-        HandleException(std::current_exception());
-        return false;
-    }
+    return RunHandler([this] { EndCellEditor(); });
 }
 
 void TClientDataSetGrid::commitData(QWidget *editor)
@@ -669,14 +659,12 @@ void TClientDataSetGrid::currentChanged(const QModelIndex &current, const QModel
     QTableView::currentChanged(current, previous);
     TClientDataSet *set = ClientDataSet();
     if (set && previous.isValid() && current.row() != previous.row() && set->EditPosition() == previous.row()) {
-        try {
+        RunHandler([set] {
             if (set->Modified())
                 set->Post();
             else
                 set->Cancel();
-        } catch (...) {
-            HandleException(std::current_exception());
-        }
+        });
     }
     m_indicator->viewport()->update();
 }
@@ -717,10 +705,7 @@ bool TClientDataSetGrid::HandleRecordKey(QKeyEvent *event)
     case Qt::Key_Delete: {
         if (modifiers != Qt::ControlModifier || set->RecordCount() == 0)
             return false;
-        bool confirmed = true;
-        if (m_options & dgConfirmDelete)
-            emit DeleteConfirmation(QStringLiteral("Delete record?"), &confirmed);
-        if (confirmed) {
+        if (!(m_options & dgConfirmDelete) || !DeleteConfirmation || DeleteConfirmation(QStringLiteral("Delete record?"))) {
             set->SetRecNo(row);
             set->Delete();
         }
@@ -755,13 +740,8 @@ void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     bool handled = false;
-    try {
-        handled = HandleRecordKey(event);
-    } catch (...) {
-        handled = true;
-        HandleException(std::current_exception());
-    }
-    if (handled) {
+    // A key that raised was one of the record keys.
+    if (!RunHandler([&] { handled = HandleRecordKey(event); }) || handled) {
         event->accept();
         m_indicator->viewport()->update();
         return;

@@ -93,7 +93,13 @@ public:
     // Lets the user choose the fields shown as columns (a modal dialog).
     virtual void ShowColumnsDialog();
 
+    // Signals notify; hooks ask. A question to whoever talks to the user is a hook: one
+    // function member that returns the answer, set by the window that shows it. A signal with
+    // a pointer for the answer would lose it to a queued connection or a second receiver.
+    // OnTitleClick is the grid's classic event and keeps that form.
     std::function<void(TColumn *column)> OnTitleClick;
+    // Before a row is deleted (Ctrl+Delete): true deletes it. Unset, the row is deleted.
+    std::function<bool(const QString &question)> DeleteConfirmation;
 
     // The sort mark of every grid column: 0 unsorted, k the k-th sort field ascending, -k descending.
     QList<qint32> FSortMarks;
@@ -136,11 +142,6 @@ public:
 
     static QStringList SplitFieldList(const QString &fields);
     static QString JoinFieldList(const QStringList &names);
-
-signals:
-    // Before a row is deleted (Ctrl+Delete): whoever talks to the user asks the question
-    // and clears *confirmed to keep the row. Unanswered, the row is deleted.
-    void DeleteConfirmation(const QString &question, bool *confirmed);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

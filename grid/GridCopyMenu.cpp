@@ -31,17 +31,6 @@ QAction *MakeAction(QObject *parent, const char *name, const QString &text)
     return action;
 }
 
-// The entries are triggered from Qt's frames: an error stops at the entry.
-template <typename Body>
-void Guarded(Body &&body) noexcept
-{
-    try {
-        body();
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
-}
-
 } // namespace
 
 TGridCopyMenu::TGridCopyMenu(TClientDataSetGrid *grid)
@@ -80,7 +69,7 @@ void TGridCopyMenu::Popup(const QPoint &globalPosition)
 
 void TGridCopyMenu::Copy()
 {
-    Guarded([this] {
+    RunHandler([this] {
         const QModelIndex current = m_grid->currentIndex();
         if (current.isValid())
             QGuiApplication::clipboard()->setText(current.data(Qt::DisplayRole).toString());
@@ -89,12 +78,12 @@ void TGridCopyMenu::Copy()
 
 void TGridCopyMenu::CopyRows()
 {
-    Guarded([this] { QGuiApplication::clipboard()->setMimeData(RowsMimeData(ShownRows(*m_grid))); });
+    RunHandler([this] { QGuiApplication::clipboard()->setMimeData(RowsMimeData(ShownRows(*m_grid))); });
 }
 
 void TGridCopyMenu::ExportCsv()
 {
-    Guarded([this] {
+    RunHandler([this] {
         const QString fileName = AskExportFileName ? AskExportFileName(m_grid) : QString();
         if (!fileName.isEmpty())
             SaveCsvFile(ShownRows(*m_grid), fileName);

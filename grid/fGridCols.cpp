@@ -14,20 +14,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// Errors of a handler stop at the handler: Qt's frames around it are built without exceptions.
-void RunGuarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
-}
 
 // The designed face, Wine's copy of "MS Sans Serif"; fontconfig does not look in Wine's folder.
 QFont DialogFont()
@@ -98,9 +87,9 @@ TFormGridCols::TFormGridCols(QWidget *owner) : QDialog(owner)
 
     connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(btnAll, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAllClick(); }); });
-    connect(btnNone, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNoneClick(); }); });
-    connect(clbColumns, &TCheckListBox::ClickCheck, this, [this] { RunGuarded([this] { clbColumnsClickCheck(); }); });
+    connect(btnAll, &QPushButton::clicked, this, [this] { RunHandler([this] { btnAllClick(); }); });
+    connect(btnNone, &QPushButton::clicked, this, [this] { RunHandler([this] { btnNoneClick(); }); });
+    connect(clbColumns, &TCheckListBox::ClickCheck, this, [this] { RunHandler([this] { clbColumnsClickCheck(); }); });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

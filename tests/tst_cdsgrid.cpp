@@ -1039,26 +1039,36 @@ void TestCDSGrid::downFromTheLastRowAppends()
 
 void TestCDSGrid::ctrlDeleteAsksFirst_data()
 {
+    QTest::addColumn<QString>("asking"); // who answers: "hook", nobody ("none"), or the question is off ("off")
     QTest::addColumn<bool>("answer");
-    QTest::newRow("confirmed") << true;
-    QTest::newRow("declined") << false;
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("confirmed") << "hook" << true << true;
+    QTest::newRow("declined") << "hook" << false << true;
+    QTest::newRow("nobody asks: deleted") << "none" << true << false;
+    QTest::newRow("confirmation off: deleted unasked") << "off" << true << false;
 }
 
 void TestCDSGrid::ctrlDeleteAsksFirst()
 {
+    QFETCH(QString, asking);
     QFETCH(bool, answer);
+    QFETCH(bool, asked);
     QStringList questions;
-    connect(m_grid.get(), &TClientDataSetGrid::DeleteConfirmation, this, [&](const QString &question, bool *confirmed) {
-        questions << question;
-        *confirmed = answer;
-    });
+    if (asking != QLatin1String("none")) {
+        m_grid->DeleteConfirmation = [&](const QString &question) {
+            questions << question;
+            return answer;
+        };
+    }
+    if (asking == QLatin1String("off"))
+        m_grid->SetOptions(m_grid->Options() & ~TDBGridOptions(dgConfirmDelete));
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
     m_grid->setCurrentIndex(cell(1, 0));
     const int count = m_set->RecordCount();
     QTest::keyClick(m_grid.get(), Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(questions, QStringList{QStringLiteral("Delete record?")});
+    QCOMPARE(questions, asked ? QStringList{QStringLiteral("Delete record?")} : QStringList());
     QCOMPARE(m_set->RecordCount(), answer ? count - 1 : count);
     QCOMPARE(m_set->DisplayText(1, 0) + QLatin1Char('/') + m_set->DisplayText(1, 1),
              answer ? QStringLiteral("Bend/TX") : QStringLiteral("albany/OR"));
