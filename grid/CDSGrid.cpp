@@ -57,7 +57,7 @@ bool LeavesTheCell(const QKeyEvent *event)
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this, this)),
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
-      m_cellDelegate(new TGridCellDelegate(this)), m_columns(std::make_unique<TDBGridColumns>(this)),
+      m_cellDelegate(new TGridCellDelegate(this)), m_columns(std::make_unique<TDBGridColumns>(static_cast<const TColumnDefaults *>(this))),
       m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),
       m_pickListDelegate(new TPickListDelegate(m_columnsModel, this)), m_copyMenu(new TGridCopyMenu(this))
 {
@@ -67,7 +67,7 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     // Only a number field refuses a text; the grid keeps its editor open and says why.
     connect(m_cellDelegate, &TGridCellDelegate::Refused, this,
             [this](QWidget *editor, const QModelIndex &index, const QString &text) {
-                const TDataSet *set = m_dataSource ? m_dataSource->DataSet() : nullptr;
+                const TDataSet *set = m_columns->DataSet();
                 const int fieldNo = m_columnsModel->SourceColumn(index.column());
                 const TField *field = set && fieldNo >= 0 && fieldNo < set->FieldCount() ? set->Field(fieldNo) : nullptr;
                 if (!field || !field->IsNumeric())
@@ -86,7 +86,6 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     // The marks stay with the fields of their columns however the columns are reordered or made anew.
     connect(m_columns.get(), &TDBGridColumns::UpdateEnded, this, &TClientDataSetGrid::PlaceSortMarks);
     connect(m_columns.get(), &TDBGridColumns::ItemMoved, this, &TClientDataSetGrid::OnColumnMoved);
-    connect(m_columnsModel, &TGridColumnsModel::SourceResetting, this, &TClientDataSetGrid::RebuildColumns);
     setModel(m_columnsModel);
     connect(m_columnsModel, &QAbstractItemModel::modelReset, this, [this] {
         ShowColumnOrder();
@@ -136,13 +135,15 @@ TClientDataSetGrid::~TClientDataSetGrid()
 
 TDataSource *TClientDataSetGrid::DataSource() const
 {
-    return m_dataSource;
+    return m_columns->DataSource();
 }
 
 void TClientDataSetGrid::SetDataSource(TDataSource *dataSource)
 {
-    m_dataSource = dataSource;
+    // The view is laid out anew once, with the columns of the new source.
+    const TColumnsUpdate update(*m_columns);
     m_columnsModel->SetSourceModel(dataSource);
+    m_columns->SetDataSource(dataSource);
 }
 
 void TClientDataSetGrid::SetOptions(TDBGridOptions options)
@@ -156,13 +157,6 @@ void TClientDataSetGrid::SetOptions(TDBGridOptions options)
     setEditTriggers((options & dgEditing) ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                                                 QAbstractItemView::DoubleClicked
                                           : QAbstractItemView::NoEditTriggers);
-}
-
-void TClientDataSetGrid::RebuildColumns()
-{
-    // Automatic columns are made anew at every open; the grid's own stay, bound again by name.
-    if (m_columns->State() == TDBGridColumnsState::csDefault)
-        m_columns->RebuildColumns();
 }
 
 bool TClientDataSetGrid::IsColumnShown(const TColumn *column) const
@@ -268,11 +262,7 @@ void TClientDataSetGrid::OnColumnMoved(int, int to)
 
 int TClientDataSetGrid::ColumnIndexOfField(const TField *field) const
 {
-    for (int i = 0; i < ColumnCount(); ++i) {
-        if (field && Column(i)->Field() == field)
-            return i;
-    }
-    return -1;
+    return m_columns->IndexOfField(field);
 }
 
 int TClientDataSetGrid::GetSortMark(int index) const
@@ -398,7 +388,7 @@ void TClientDataSetGrid::ClearSortMarks()
 void TClientDataSetGrid::PlaceSortMarks()
 {
     FSortMarks.fill(0);
-    const auto *set = m_dataSource ? qobject_cast<TClientDataSet *>(m_dataSource->DataSet()) : nullptr;
+    const auto *set = qobject_cast<TClientDataSet *>(m_columns->DataSet());
     for (const TSortFieldMark &sortField : std::as_const(m_sortFieldMarks)) {
         const int column = ColumnIndexOfField(set ? set->FindField(sortField.fieldName) : nullptr);
         if (column < 0)
@@ -460,7 +450,7 @@ TClientDataSetGrid::TSortIndexInfo TClientDataSetGrid::GetSortIndexInfo(TDataSou
 void TClientDataSetGrid::RefreshSortMarks(const QString &indexName)
 {
     ClearSortMarks();
-    const TSortIndexInfo info = GetSortIndexInfo(m_dataSource, indexName);
+    const TSortIndexInfo info = GetSortIndexInfo(DataSource(), indexName);
     if (!info.dataSet)
         return;
     const QStringList names = SplitFieldList(info.fields);
@@ -561,11 +551,11 @@ void TClientDataSetGrid::commitData(QWidget *editor)
 }
 
 void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName,
-                                          TColumn *column)
+                                          TColumn *)
 {
-    column->Grid()->EndCellEditor();
+    EndCellEditor();
     const QStringList clicked = SplitFieldList(fieldNames);
-    const TSortIndexInfo info = GetSortIndexInfo(column->Grid()->DataSource(), indexName);
+    const TSortIndexInfo info = GetSortIndexInfo(DataSource(), indexName);
     TClientDataSet *set = info.dataSet;
     if (!set)
         return;
@@ -635,9 +625,24 @@ void TClientDataSetGrid::changeEvent(QEvent *event)
         FitRowHeight();
 }
 
+int TClientDataSetGrid::DefaultColumnWidth() const
+{
+    return horizontalHeader()->defaultSectionSize();
+}
+
+QFont TClientDataSetGrid::DefaultColumnFont() const
+{
+    return font();
+}
+
+QFont TClientDataSetGrid::DefaultTitleFont() const
+{
+    return horizontalHeader()->font();
+}
+
 TClientDataSet *TClientDataSetGrid::ClientDataSet() const
 {
-    auto *set = m_dataSource ? qobject_cast<TClientDataSet *>(m_dataSource->DataSet()) : nullptr;
+    auto *set = qobject_cast<TClientDataSet *>(m_columns->DataSet());
     return set && set->Active() ? set : nullptr;
 }
 

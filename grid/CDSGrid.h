@@ -2,6 +2,7 @@
 
 #include "data/IndexDefs.h"
 #include "grid/Color.h"
+#include "grid/ColumnDefaults.h"
 #include "grid/DBGridColumns.h"
 #include "grid/GridIndicator.h"
 #include "grid/ShiftState.h"
@@ -53,7 +54,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
 // (Shift-click for several columns), and the grid keeps each column's place in the sort.
 // The sorted columns carry a marker at the right end of their titles. The mouse wheel does
 // nothing here. The columns can be kept in a layout file (ConfigFile) and chosen in a dialog.
-class TClientDataSetGrid : public QTableView
+class TClientDataSetGrid : public QTableView, private TColumnDefaults
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TClientDataSetGrid)
@@ -157,6 +158,10 @@ protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // Columns without settings of their own take the title row's default width and the fonts.
+    int DefaultColumnWidth() const override;
+    QFont DefaultColumnFont() const override;
+    QFont DefaultTitleFont() const override;
     TClientDataSet *ClientDataSet() const;
     // The record keys of the classic grid; true when the key was one of them.
     bool HandleRecordKey(QKeyEvent *event);
@@ -169,7 +174,6 @@ private:
     // EndCellEditor at an event boundary: false, the error shown, when the text was refused.
     bool TryEndCellEditor();
     void FitRowHeight();
-    void RebuildColumns();
     // Shows the sections in the columns' order, after the columns changed as a whole.
     void ShowColumnOrder();
     // Puts the columns' widths, visibility and editors on the view.
@@ -184,7 +188,6 @@ private:
     int SectionOfColumn(int index) const;
     void QueueWidening(const TColumn *column, int width);
 
-    QPointer<TDataSource> m_dataSource;
     TGridTitleHeader *m_titleHeader;
     TGridIndicator *m_indicator;
     QWidget *m_cornerCell;
