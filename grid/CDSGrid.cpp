@@ -55,7 +55,8 @@ bool LeavesTheCell(const QKeyEvent *event)
 } // namespace
 
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
-    : QTableView(owner), m_titleHeader(new TGridTitleHeader(this)), m_indicator(new TGridIndicator(this, this)),
+    : QTableView(owner), m_titleHeader(new TGridTitleHeader(static_cast<TGridTitleHeader::TTitleCells *>(this), this)),
+      m_indicator(new TGridIndicator(static_cast<const TGridIndicator::TRowMarks *>(this), this)),
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
       m_cellDelegate(new TGridCellDelegate(this)), m_columns(std::make_unique<TDBGridColumns>(static_cast<const TColumnDefaults *>(this))),
       m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),

@@ -4,7 +4,9 @@
 #include "grid/Color.h"
 #include "grid/ColumnDefaults.h"
 #include "grid/DBGridColumns.h"
+#include "grid/GridDrawState.h"
 #include "grid/GridIndicator.h"
+#include "grid/GridTitleHeader.h"
 #include "grid/ShiftState.h"
 
 #include <QFlags>
@@ -24,7 +26,6 @@ class TDataSource;
 class TGridCellDelegate;
 class TGridColumnsModel;
 class TGridCopyMenu;
-class TGridTitleHeader;
 class TPickListDelegate;
 
 enum TDBGridOption : unsigned {
@@ -44,17 +45,15 @@ enum TDBGridOption : unsigned {
 Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
 
-
-enum TGridDrawStateFlag : unsigned { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
-Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
-
 // The data grid over a data source, with sorting by column title: a click on a title
 // sorts the in-memory result set by an index "SortGrid" built from the clicked column
 // (Shift-click for several columns), and the grid keeps each column's place in the sort.
 // The sorted columns carry a marker at the right end of their titles. The mouse wheel does
 // nothing here. The columns can be kept in a layout file (ConfigFile) and chosen in a dialog.
-class TClientDataSetGrid : public QTableView, private TColumnDefaults
+class TClientDataSetGrid : public QTableView,
+                           private TColumnDefaults,
+                           private TGridTitleHeader::TTitleCells,
+                           private TGridIndicator::TRowMarks
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TClientDataSetGrid)
@@ -129,14 +128,14 @@ public:
 
     // Draws over a cell that has had its usual look: the sort marker of a title cell. The title
     // row's painting calls it for every title cell, the indicator column's included.
-    virtual void DrawCell(QPainter *canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState);
+    void DrawCell(QPainter *canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
     // The grid column whose title is the header section, or -1.
-    int GridColumnOfSection(int section) const;
+    int GridColumnOfSection(int section) const override;
     // The face of the sort position in a title drawn with titleFont.
     static QFont SortNumberFont(const QFont &titleFont);
 
     // What the indicator column shows at a row.
-    TGridIndicator::TMark IndicatorMark(int row) const;
+    TGridIndicator::TMark IndicatorMark(int row) const override;
 
     // The context menu of the data cells: copy and export.
     TGridCopyMenu *CopyMenu() const { return m_copyMenu; }

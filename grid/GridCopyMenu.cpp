@@ -1,7 +1,6 @@
 #include "grid/GridCopyMenu.h"
 
 #include "data/ExceptionHandler.h"
-#include "grid/CDSGrid.h"
 #include "grid/GridExport.h"
 
 #include <QAction>
@@ -10,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTableView>
 
 namespace {
 
@@ -33,11 +33,11 @@ QAction *MakeAction(QObject *parent, const char *name, const QString &text)
 
 } // namespace
 
-TGridCopyMenu::TGridCopyMenu(TClientDataSetGrid *grid)
-    : QObject(grid), actCopy(MakeAction(this, "actCopy", QStringLiteral("Copy"))),
+TGridCopyMenu::TGridCopyMenu(QTableView *view)
+    : QObject(view), actCopy(MakeAction(this, "actCopy", QStringLiteral("Copy"))),
       actCopyRows(MakeAction(this, "actCopyRows", QStringLiteral("Copy Rows"))),
       actExportCsv(MakeAction(this, "actExportCsv", QStringLiteral("Export to CSV…"))),
-      AskExportFileName(AskCsvFileName), m_grid(grid)
+      AskExportFileName(AskCsvFileName), m_view(view)
 {
     // The key is shown in the menu; the grid handles it itself, so that an open cell editor keeps its own copy.
     actCopy->setShortcut(QKeySequence::Copy);
@@ -49,8 +49,8 @@ TGridCopyMenu::TGridCopyMenu(TClientDataSetGrid *grid)
 
 void TGridCopyMenu::UpdateEntries()
 {
-    const bool hasRows = m_grid->model() && m_grid->model()->rowCount() > 0;
-    actCopy->setEnabled(hasRows && m_grid->currentIndex().isValid());
+    const bool hasRows = m_view->model() && m_view->model()->rowCount() > 0;
+    actCopy->setEnabled(hasRows && m_view->currentIndex().isValid());
     actCopyRows->setEnabled(hasRows);
     actExportCsv->setEnabled(hasRows);
 }
@@ -58,7 +58,7 @@ void TGridCopyMenu::UpdateEntries()
 void TGridCopyMenu::Popup(const QPoint &globalPosition)
 {
     UpdateEntries();
-    QMenu menu(m_grid);
+    QMenu menu(m_view);
     menu.setObjectName(QStringLiteral("GridCopyMenu"));
     menu.addAction(actCopy);
     menu.addSeparator();
@@ -70,7 +70,7 @@ void TGridCopyMenu::Popup(const QPoint &globalPosition)
 void TGridCopyMenu::Copy()
 {
     RunHandler([this] {
-        const QModelIndex current = m_grid->currentIndex();
+        const QModelIndex current = m_view->currentIndex();
         if (current.isValid())
             QGuiApplication::clipboard()->setText(current.data(Qt::DisplayRole).toString());
     });
@@ -78,14 +78,14 @@ void TGridCopyMenu::Copy()
 
 void TGridCopyMenu::CopyRows()
 {
-    RunHandler([this] { QGuiApplication::clipboard()->setMimeData(RowsMimeData(ShownRows(*m_grid))); });
+    RunHandler([this] { QGuiApplication::clipboard()->setMimeData(RowsMimeData(ShownRows(*m_view))); });
 }
 
 void TGridCopyMenu::ExportCsv()
 {
     RunHandler([this] {
-        const QString fileName = AskExportFileName ? AskExportFileName(m_grid) : QString();
+        const QString fileName = AskExportFileName ? AskExportFileName(m_view) : QString();
         if (!fileName.isEmpty())
-            SaveCsvFile(ShownRows(*m_grid), fileName);
+            SaveCsvFile(ShownRows(*m_view), fileName);
     });
 }

@@ -1,12 +1,11 @@
 #include "grid/GridTitleHeader.h"
 
-#include "grid/CDSGrid.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
-TGridTitleHeader::TGridTitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+TGridTitleHeader::TGridTitleHeader(TTitleCells *cells, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), m_cells(cells)
 {
     // A press on a title must not select the column, but titles can still be dragged.
     setSectionsClickable(false);
@@ -74,8 +73,7 @@ void TGridTitleHeader::paintSection(QPainter *painter, const QRect &rect, int lo
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    auto *grid = qobject_cast<TClientDataSetGrid *>(parentWidget());
-    const int column = grid ? grid->GridColumnOfSection(logicalIndex) : -1;
+    const int column = m_cells->GridColumnOfSection(logicalIndex);
     if (column >= 0)
-        grid->DrawCell(painter, column, 0, rect, gdFixed);
+        m_cells->DrawCell(painter, column, 0, rect, gdFixed);
 }
