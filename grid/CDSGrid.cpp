@@ -11,7 +11,6 @@
 #include "grid/GridCopyMenu.h"
 #include "grid/GridTitleHeader.h"
 #include "grid/PickListDelegate.h"
-#include "grid/SortToggle.h"
 #include "grid/fGridCols.h"
 
 #include <QAbstractButton>
@@ -55,10 +54,11 @@ bool LeavesTheCell(const QKeyEvent *event)
 } // namespace
 
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
-    : QTableView(owner), m_titleHeader(new TGridTitleHeader(static_cast<TGridTitleHeader::TTitleCells *>(this), this)),
+    : QTableView(owner), m_columns(std::make_unique<TDBGridColumns>(static_cast<const TColumnDefaults *>(this))),
+      m_sort(std::make_unique<TColumnSort>(*m_columns)), FSortMarks(m_sort->FSortMarks), m_titleHeader(new TGridTitleHeader(static_cast<TGridTitleHeader::TTitleCells *>(this), this)),
       m_indicator(new TGridIndicator(static_cast<const TGridIndicator::TRowMarks *>(this), this)),
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
-      m_cellDelegate(new TGridCellDelegate(this)), m_columns(std::make_unique<TDBGridColumns>(static_cast<const TColumnDefaults *>(this))),
+      m_cellDelegate(new TGridCellDelegate(this)),
       m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),
       m_pickListDelegate(new TPickListDelegate(m_columnsModel, this)), m_copyMenu(new TGridCopyMenu(this))
 {
@@ -84,8 +84,7 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
         m_columnsModel->ColumnChanged(column);
         ShowColumnSettings();
     });
-    // The marks stay with the fields of their columns however the columns are reordered or made anew.
-    connect(m_columns.get(), &TDBGridColumns::UpdateEnded, this, &TClientDataSetGrid::PlaceSortMarks);
+    connect(m_sort.get(), &TColumnSort::MarksChanged, m_titleHeader->viewport(), qOverload<>(&QWidget::update));
     connect(m_columns.get(), &TDBGridColumns::ItemMoved, this, &TClientDataSetGrid::OnColumnMoved);
     setModel(m_columnsModel);
     connect(m_columnsModel, &QAbstractItemModel::modelReset, this, [this] {
@@ -150,6 +149,7 @@ void TClientDataSetGrid::SetDataSource(TDataSource *dataSource)
 void TClientDataSetGrid::SetOptions(TDBGridOptions options)
 {
     m_options = options;
+    m_sort->SetTitleColOffset(TitleColOffset());
     verticalHeader()->setVisible(options & dgIndicator);
     horizontalHeader()->setVisible(options & dgTitles);
     horizontalHeader()->setSectionResizeMode((options & dgColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
@@ -253,7 +253,6 @@ void TClientDataSetGrid::OnSectionMoved(int logical, int oldVisual, int newVisua
 
 void TClientDataSetGrid::OnColumnMoved(int, int to)
 {
-    PlaceSortMarks();
     // A move made by code: the title row follows it. Within a change of the columns as a whole
     // the column has no section yet; the view is laid out anew at the end of the change.
     const int section = m_columnsModel->SectionOf(Column(to));
@@ -268,12 +267,12 @@ int TClientDataSetGrid::ColumnIndexOfField(const TField *field) const
 
 int TClientDataSetGrid::GetSortMark(int index) const
 {
-    return index >= 0 && index < FSortMarks.size() ? FSortMarks.at(index) : 0;
+    return m_sort->GetSortMark(index);
 }
 
 void TClientDataSetGrid::SetSortMark(int index, int value)
 {
-    FSortMarks[index] = value;
+    m_sort->SetSortMark(index, value);
 }
 
 int TClientDataSetGrid::GridColumnOfSection(int section) const
@@ -379,27 +378,7 @@ void TClientDataSetGrid::QueueWidening(const TColumn *column, int width)
 
 void TClientDataSetGrid::ClearSortMarks()
 {
-    const int count = TitleColOffset() + ColumnCount();
-    if (FSortMarks.size() != count)
-        FSortMarks.resize(count);
-    FSortMarks.fill(0);
-    m_sortFieldMarks.clear();
-}
-
-void TClientDataSetGrid::PlaceSortMarks()
-{
-    FSortMarks.fill(0);
-    const auto *set = qobject_cast<TClientDataSet *>(m_columns->DataSet());
-    for (const TSortFieldMark &sortField : std::as_const(m_sortFieldMarks)) {
-        const int column = ColumnIndexOfField(set ? set->FindField(sortField.fieldName) : nullptr);
-        if (column < 0)
-            continue;
-        const int entry = column + TitleColOffset();
-        if (entry >= FSortMarks.size())
-            FSortMarks.resize(entry + 1);
-        SetSortMark(entry, sortField.mark);
-    }
-    m_titleHeader->viewport()->update();
+    m_sort->ClearSortMarks();
 }
 
 QStringList TClientDataSetGrid::SplitFieldList(const QString &fields)
@@ -427,40 +406,14 @@ void TClientDataSetGrid::SetTitleSort(bool titleSort)
 }
 
 TClientDataSetGrid::TSortIndexInfo TClientDataSetGrid::GetSortIndexInfo(TDataSource *dataSource,
-                                                                        const QString &indexName) const
+                                                                        const QString &indexName)
 {
-    TSortIndexInfo info;
-    auto *set = dataSource ? qobject_cast<TClientDataSet *>(dataSource->DataSet()) : nullptr;
-    if (!set)
-        return info;
-    info.dataSet = set;
-    const QString name = indexName.isEmpty() ? set->IndexName() : indexName;
-    const TIndexDef *def = name.isEmpty() ? nullptr : set->IndexDefs().Find(name);
-    if (def) {
-        info.indexDef = *def;
-        info.fields = def->Fields;
-        info.descFields = def->DescFields;
-        if (info.descFields.isEmpty() && (def->Options & ixDescending))
-            info.descFields = info.fields;
-    } else {
-        info.fields = set->IndexFieldNames();
-    }
-    return info;
+    return TColumnSort::GetSortIndexInfo(dataSource, indexName);
 }
 
 void TClientDataSetGrid::RefreshSortMarks(const QString &indexName)
 {
-    ClearSortMarks();
-    const TSortIndexInfo info = GetSortIndexInfo(DataSource(), indexName);
-    if (!info.dataSet)
-        return;
-    const QStringList names = SplitFieldList(info.fields);
-    const QStringList descending = SplitFieldList(info.descFields);
-    // Every sort field is kept, also one that no column shows (or the set lacks: a closed set
-    // has no fields), which gets its mark once a column shows it.
-    for (int p = 0; p < names.size(); ++p)
-        m_sortFieldMarks.append({names.at(p), IndexOfFieldName(descending, names.at(p)) >= 0 ? -(p + 1) : p + 1});
-    PlaceSortMarks();
+    m_sort->RefreshSortMarks(indexName);
 }
 
 void TClientDataSetGrid::MouseDown(Qt::MouseButton, TShiftState shift, int, int)
@@ -500,23 +453,8 @@ void TClientDataSetGrid::TitleClick(TColumn *column)
 
 void TClientDataSetGrid::SortByColumn(TColumn *column, bool multi, const QString &indexName)
 {
-    TField *field = column ? column->Field() : nullptr;
-    if (!field || !qobject_cast<TClientDataSet *>(field->DataSet()))
-        return;
-    QString fields;
-    switch (field->FieldKind()) {
-    case TFieldKind::fkData:
-    case TFieldKind::fkInternalCalc:
-        fields = column->FieldName();
-        break;
-    case TFieldKind::fkLookup:
-        fields = field->KeyFields();
-        break;
-    case TFieldKind::fkCalculated:
-    case TFieldKind::fkAggregate:
-        return;
-    }
-    ToggleSortFields(fields, multi, indexName, column);
+    if (const std::optional<QString> fields = TColumnSort::SortFieldsOf(column))
+        ToggleSortFields(*fields, multi, indexName, column);
 }
 
 bool TClientDataSetGrid::StoreEditorText(QWidget *editor)
@@ -551,50 +489,11 @@ void TClientDataSetGrid::commitData(QWidget *editor)
         HandleException(std::make_exception_ptr(Exception(m_refusal)));
 }
 
-void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName,
-                                          TColumn *)
+void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *)
 {
+    // An open cell editor hands its text over before the rows move under it.
     EndCellEditor();
-    const QStringList clicked = SplitFieldList(fieldNames);
-    const TSortIndexInfo info = GetSortIndexInfo(DataSource(), indexName);
-    TClientDataSet *set = info.dataSet;
-    if (!set)
-        return;
-    TIndexOptions options;
-    if (multi && info.indexDef)
-        options = info.indexDef->Options;
-
-    const std::optional<TIndexDef> previous = info.indexDef;
-    if (previous) {
-        set->SetIndexName(QString());
-        set->DeleteIndex(indexName);
-        set->IndexDefs().Update();
-    }
-    options |= ixCaseInsensitive;
-    const TSortFields sort =
-        ToggleSortLists(clicked, {SplitFieldList(info.fields), SplitFieldList(info.descFields)}, multi);
-
-    try {
-        set->AddIndex(indexName, JoinFieldList(sort.fields), options, JoinFieldList(sort.descFields));
-        set->IndexDefs().Update();
-        RefreshSortMarks(indexName);
-        set->SetIndexName(indexName);
-    } catch (...) {
-        if (previous && !SplitFieldList(previous->Fields).isEmpty()) {
-            // The refused index may exist already when a later step failed.
-            if (set->IndexDefs().Update(), set->IndexDefs().Find(indexName)) {
-                set->SetIndexName(QString());
-                set->DeleteIndex(indexName);
-            }
-            set->AddIndex(indexName, previous->Fields, previous->Options, previous->DescFields);
-            set->IndexDefs().Update();
-            RefreshSortMarks(indexName);
-            set->SetIndexName(indexName);
-        } else {
-            ClearSortMarks();
-        }
-        throw;
-    }
+    m_sort->ToggleSortFields(fieldNames, multi, indexName);
 }
 
 void TClientDataSetGrid::wheelEvent(QWheelEvent *event)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/IndexDefs.h"
 #include "grid/Color.h"
 #include "grid/ColumnDefaults.h"
+#include "grid/ColumnSort.h"
 #include "grid/DBGridColumns.h"
 #include "grid/GridDrawState.h"
 #include "grid/GridIndicator.h"
@@ -17,7 +17,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QPainter;
@@ -57,6 +56,10 @@ class TClientDataSetGrid : public QTableView,
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TClientDataSetGrid)
+
+    // Made first: FSortMarks below is the sort's.
+    std::unique_ptr<TDBGridColumns> m_columns;
+    std::unique_ptr<TColumnSort> m_sort;
 
 public:
     explicit TClientDataSetGrid(QWidget *owner = nullptr);
@@ -101,8 +104,9 @@ public:
     // Before a row is deleted (Ctrl+Delete): true deletes it. Unset, the row is deleted.
     std::function<bool(const QString &question)> DeleteConfirmation;
 
-    // The sort mark of every grid column: 0 unsorted, k the k-th sort field ascending, -k descending.
-    QList<qint32> FSortMarks;
+    // The sort mark of every grid column: 0 unsorted, k the k-th sort field ascending, -k
+    // descending. The title sort keeps them.
+    QList<qint32> &FSortMarks;
     TShiftState FMouseShift;
 
     int TitleColOffset() const { return (m_options & dgIndicator) ? 1 : 0; }
@@ -110,19 +114,13 @@ public:
     int GetSortMark(int index) const;
     void SetSortMark(int index, int value);
 
-    struct TSortIndexInfo
-    {
-        TClientDataSet *dataSet = nullptr;
-        std::optional<TIndexDef> indexDef;
-        QString fields;
-        QString descFields;
-    };
+    using TSortIndexInfo = TColumnSort::TSortIndexInfo;
 
     void MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
     void TitleClick(TColumn *column);
     void SortByColumn(TColumn *column, bool multi, const QString &indexName);
     void ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *column);
-    TSortIndexInfo GetSortIndexInfo(TDataSource *dataSource, const QString &indexName) const;
+    static TSortIndexInfo GetSortIndexInfo(TDataSource *dataSource, const QString &indexName);
     void RefreshSortMarks(const QString &indexName);
     void ClearSortMarks();
 
@@ -180,9 +178,6 @@ private:
     bool IsColumnShown(const TColumn *column) const;
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
     void OnColumnMoved(int from, int to);
-    // Puts the marks of the last rebuilt sort on the columns as they are now ordered: each on
-    // the first column showing its field. The list keeps its size unless a mark needs more.
-    void PlaceSortMarks();
     void OnTitleClicked(int section);
     int SectionOfColumn(int index) const;
     void QueueWidening(const TColumn *column, int width);
@@ -193,7 +188,6 @@ private:
     TGridCellDelegate *m_cellDelegate;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
-    std::unique_ptr<TDBGridColumns> m_columns;
     TGridColumnsModel *m_columnsModel;
     TPickListDelegate *m_pickListDelegate;
     TGridCopyMenu *m_copyMenu;
@@ -202,14 +196,6 @@ private:
     TColor m_arrowShade = clBtnShadow;
     TColor m_arrowHighlight = clWhite;
     QString m_configFile;
-    // The sort fields with their marks, as the marks were last rebuilt; they follow the columns
-    // when these move or are made anew.
-    struct TSortFieldMark
-    {
-        QString fieldName;
-        qint32 mark;
-    };
-    QList<TSortFieldMark> m_sortFieldMarks;
     // The open editor whose text the data set refused at the last commit, and why.
     QPointer<QWidget> m_refusedEditor;
     QString m_refusal;

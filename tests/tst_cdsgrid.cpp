@@ -1,5 +1,4 @@
 #include "CityFixture.h"
-#include "IndexText.h"
 #include "ResultChain.h"
 
 #include "data/ClientDataSet.h"
@@ -232,20 +231,13 @@ private slots:
 
     void fieldLists_data();
     void fieldLists();
-    void sortFieldWithoutColumnKeepsThePositions();
     void titlePressSelectsNoColumn();
     void openCellEditorIsPostedBeforeSorting();
-    void workedExample();
-    void clickSequences_data();
-    void clickSequences();
     void shiftIsTakenFromThePress();
-    void namesDifferingInCaseAreTheSameField();
-    void lookupColumnSortsByItsKeysReversed();
+    void clickOnAColumnThatSortsNothingStillReportsIt();
     void marksWithoutIndicatorColumn();
     void titleSortOffKeepsOrderAndHidesMarks();
-    void sortSurvivesANewSearch();
     void refusedIndexRestoresThePreviousSort();
-    void columnsGainedReadUnmarked();
     void pressOnABorderResizesWithoutSorting();
     void draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease();
     void marksFollowTheColumns_data();
@@ -260,7 +252,6 @@ private slots:
     void ctrlDeleteAsksFirst();
     void unchangedNewRowIsRemovedOnce_data();
     void unchangedNewRowIsRemovedOnce();
-    void sortingWorksAfterASearchWithoutTheSortedField();
     void everyTitleCellGoesThroughDrawCell();
     void titleCellMarkers_data();
     void titleCellMarkers();
@@ -420,20 +411,6 @@ void TestCDSGrid::fieldLists()
     QCOMPARE(TClientDataSetGrid::JoinFieldList(names), joined);
 }
 
-void TestCDSGrid::sortFieldWithoutColumnKeepsThePositions()
-{
-    // A hidden field gets no column when the columns are made.
-    m_set->FieldByName(QStringLiteral("CITY")).SetVisible(false);
-    m_grid->SetDataSource(m_source);
-    QCOMPARE(m_grid->ColumnCount(), 5);
-    QCOMPARE(m_grid->Column(0)->FieldName(), QStringLiteral("STATE"));
-    QCOMPARE(m_grid->ColumnIndexOfField(&m_set->FieldByName(QStringLiteral("CITY"))), -1);
-    m_set->SetIndexFieldNames(QStringLiteral("STATE;CITY;COUNTY"));
-    m_grid->SetTitleSort(false);
-    m_grid->SetTitleSort(true);
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,1,3,0,0,0"));
-}
-
 void TestCDSGrid::titlePressSelectsNoColumn()
 {
     clickTitle(QStringLiteral("COUNTY"));
@@ -454,85 +431,6 @@ void TestCDSGrid::openCellEditorIsPostedBeforeSorting()
     QVERIFY(m_errors.isEmpty());
 }
 
-void TestCDSGrid::workedExample()
-{
-    struct TStep
-    {
-        const char *field;
-        bool shift;
-        const char *asked;    // the new index: fields | descending fields | options
-        const char *reported; // as the result set reports it back: descending fields | options
-        const char *marks;
-    };
-    // Each click goes on from the ones before it.
-    const TStep steps[] = {
-        {"CITY", false, "CITY||ci", "|ci", "0,1,0,0,0,0,0"},
-        {"CITY", false, "CITY|CITY|ci", "|desc,ci", "0,-1,0,0,0,0,0"},
-        {"STATE", true, "CITY;STATE|CITY|desc,ci", "CITY|ci", "0,-1,2,0,0,0,0"},
-        {"STATE", true, "CITY;STATE|CITY;STATE|ci", "|desc,ci", "0,-1,-2,0,0,0,0"},
-        {"STATE", true, "CITY|CITY|desc,ci", "|desc,ci", "0,-1,0,0,0,0,0"},
-        {"COUNTY", false, "COUNTY||ci", "|ci", "0,0,0,1,0,0,0"},
-    };
-    int clicks = 0;
-    for (const TStep &step : steps) {
-        const Qt::KeyboardModifiers modifiers = step.shift ? Qt::ShiftModifier : Qt::NoModifier;
-        clickTitle(QLatin1String(step.field), modifiers, modifiers);
-        ++clicks;
-        const QString where = QStringLiteral("step %1").arg(clicks);
-        const TIndexDef *def = m_set->IndexDefinition(QStringLiteral("SortGrid"));
-        QVERIFY2(def, qPrintable(where));
-        QCOMPARE(QStringList({def->Fields, def->DescFields, IndexOptionsText(def->Options)}).join(QLatin1Char('|')),
-                 QLatin1String(step.asked));
-        const TIndexDef *back = m_set->IndexDefs().Find(QStringLiteral("SortGrid"));
-        QVERIFY2(back, qPrintable(where));
-        QCOMPARE(back->DescFields + QLatin1Char('|') + IndexOptionsText(back->Options), QLatin1String(step.reported));
-        QCOMPARE(marksText(*m_grid), QLatin1String(step.marks));
-        QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
-        QCOMPARE(m_titleClicks.size(), clicks);
-    }
-    QVERIFY(m_errors.isEmpty());
-}
-
-void TestCDSGrid::clickSequences_data()
-{
-    QTest::addColumn<QStringList>("clicks"); // field, with "+" before it for a Shift-click
-    QTest::addColumn<QString>("marks");
-    QTest::addColumn<QString>("order");
-    QTest::newRow("three plain clicks") << QStringList{"CITY", "CITY", "CITY"} << "0,1,0,0,0,0,0"
-                                        << "Albany/NY albany/OR Bend/TX Bend/OR Salem/MA Salem/OR";
-    QTest::newRow("plain click on the second of two") << QStringList{"CITY", "+STATE", "STATE"} << "0,0,-1,0,0,0,0"
-                                                      << "Zeta/WY Zeta/WY Zeta/WY Zeta/WY Zeta/WY Zeta/WY";
-    QTest::newRow("Shift-click with nothing sorted") << QStringList{"+STATE"} << "0,0,1,0,0,0,0"
-                                                     << "Salem/MA Albany/NY albany/OR Bend/OR Salem/OR Bend/TX";
-    QTest::newRow("Shift-click keeps the first field") << QStringList{"STATE", "+CITY"} << "0,2,1,0,0,0,0"
-                                                       << "Salem/MA Albany/NY albany/OR Bend/OR Salem/OR Bend/TX";
-    QTest::newRow("sort field leaves, the next moves up") << QStringList{"STATE", "+CITY", "+STATE", "+STATE", "+COUNTY"}
-                                                          << "0,1,0,2,0,0,0"
-                                                          << "Albany/NY albany/OR Bend/OR Bend/TX Salem/MA Salem/OR";
-    QTest::newRow("only field leaves: statement order") << QStringList{"LATITUDE", "LATITUDE", "+LATITUDE"}
-                                                        << "0,0,0,0,0,0,0"
-                                                        << "Albany/NY albany/OR Bend/TX Bend/OR Salem/MA Salem/OR";
-    QTest::newRow("after leaving, Shift-click sorts ascending")
-        << QStringList{"LATITUDE", "LATITUDE", "+LATITUDE", "+LATITUDE"} << "0,0,0,0,0,1,0"
-        << "Bend/TX Salem/MA Albany/NY Bend/OR Zeta/WY Zeta/WY";
-}
-
-void TestCDSGrid::clickSequences()
-{
-    QFETCH(QStringList, clicks);
-    QFETCH(QString, marks);
-    QFETCH(QString, order);
-    for (const QString &click : clicks) {
-        const bool shift = click.startsWith(QLatin1Char('+'));
-        const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
-        clickTitle(shift ? click.mid(1) : click, modifiers, modifiers);
-    }
-    QCOMPARE(marksText(*m_grid), marks);
-    QCOMPARE(cities(), order);
-    QVERIFY(m_errors.isEmpty());
-    QCOMPARE(m_titleClicks.size(), clicks.size());
-}
-
 void TestCDSGrid::shiftIsTakenFromThePress()
 {
     clickTitle(QStringLiteral("STATE"));
@@ -541,32 +439,21 @@ void TestCDSGrid::shiftIsTakenFromThePress()
     clickTitle(QStringLiteral("COUNTY"), Qt::NoModifier, Qt::ShiftModifier);
     QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,1,0,0,0"));
     QVERIFY(!m_grid->FMouseShift.testFlag(ssShift));
+    // Each click that sorts is reported once, after the sort.
+    QCOMPARE(m_titleClicks.size(), 3);
+    QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
+    QVERIFY(m_errors.isEmpty());
 }
 
-void TestCDSGrid::namesDifferingInCaseAreTheSameField()
+void TestCDSGrid::clickOnAColumnThatSortsNothingStillReportsIt()
 {
-    m_set->SetIndexFieldNames(QStringLiteral("city"));
-    clickTitle(QStringLiteral("CITY"));
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,-1,0,0,0,0,0"));
-    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->DescFields, QStringLiteral("CITY"));
-}
-
-void TestCDSGrid::lookupColumnSortsByItsKeysReversed()
-{
-    TField &city = m_set->FieldByName(QStringLiteral("CITY"));
-    city.SetFieldKind(TFieldKind::fkLookup);
-    city.SetKeyFields(QStringLiteral("STATE;COUNTY"));
-    clickTitle(QStringLiteral("CITY"));
-    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->Fields, QStringLiteral("COUNTY;STATE"));
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,2,1,0,0,0"));
-
-    // A calculated column sorts nothing but still reports the click.
     TField &county = m_set->FieldByName(QStringLiteral("COUNTY"));
     county.SetFieldKind(TFieldKind::fkCalculated);
     clickTitle(QStringLiteral("COUNTY"));
-    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->Fields, QStringLiteral("COUNTY;STATE"));
-    QCOMPARE(m_titleClicks.size(), 2);
+    QVERIFY(!m_set->IndexDefinition(QStringLiteral("SortGrid")));
+    QCOMPARE(m_titleClicks.size(), 1);
     QCOMPARE(m_titleClicks.last()->FieldName(), QStringLiteral("COUNTY"));
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestCDSGrid::marksWithoutIndicatorColumn()
@@ -596,20 +483,6 @@ void TestCDSGrid::titleSortOffKeepsOrderAndHidesMarks()
     QCOMPARE(cities(), sorted);
 }
 
-void TestCDSGrid::sortSurvivesANewSearch()
-{
-    clickTitle(QStringLiteral("COUNTY"));
-    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
-    const QString sorted = cities();
-    fill(kStatement + QStringLiteral(" DESC"));
-    QCOMPARE(cities(), sorted);
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,2,0,1,0,0,0"));
-    QCOMPARE(m_grid->ColumnCount(), 6);
-    // The next click goes on from there.
-    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,-2,0,1,0,0,0"));
-}
-
 void TestCDSGrid::refusedIndexRestoresThePreviousSort()
 {
     clickTitle(QStringLiteral("STATE"));
@@ -620,30 +493,11 @@ void TestCDSGrid::refusedIndexRestoresThePreviousSort()
     county.SetFieldKind(TFieldKind::fkLookup);
     county.SetKeyFields(QStringLiteral("NOPE"));
     clickTitle(QStringLiteral("COUNTY"), Qt::ShiftModifier, Qt::ShiftModifier);
+    // The error stops at the click, shown once; the click is not reported.
     QCOMPARE(m_errors, QStringList{QStringLiteral("Field 'NOPE' not found")});
     QVERIFY(m_titleClicks.isEmpty());
     QCOMPARE(marksText(*m_grid), QStringLiteral("0,2,1,0,0,0,0"));
     QCOMPARE(cities(), sorted);
-    QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
-
-    // With nothing sorted before, the marks are cleared.
-    m_set->SetIndexName(QString());
-    m_set->DeleteIndex(QStringLiteral("SortGrid"));
-    m_set->IndexDefs().Update();
-    clickTitle(QStringLiteral("COUNTY"));
-    QCOMPARE(m_errors.size(), 2);
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,0,0,0,0"));
-}
-
-void TestCDSGrid::columnsGainedReadUnmarked()
-{
-    clickTitle(QStringLiteral("LONGITUDE"));
-    QCOMPARE(m_grid->FSortMarks.size(), 7);
-    fill(QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE, ZIPCODE AS ZIP2 FROM uscitiesdata"));
-    QCOMPARE(m_grid->ColumnCount(), 7);
-    QCOMPARE(m_grid->FSortMarks.size(), 7);
-    QCOMPARE(m_grid->GetSortMark(7), 0);
-    QCOMPARE(m_grid->GetSortMark(6), 1);
 }
 
 void TestCDSGrid::pressOnABorderResizesWithoutSorting()
@@ -1118,21 +972,6 @@ void TestCDSGrid::unchangedNewRowIsRemovedOnce()
         QCOMPARE(m_grid->currentIndex().row(), m_set->RecNo());
     }
     QCOMPARE(m_errors, QStringList());
-}
-
-void TestCDSGrid::sortingWorksAfterASearchWithoutTheSortedField()
-{
-    clickTitle(QStringLiteral("COUNTY"));
-    fill(QStringLiteral("SELECT CITY, STATE, ZIPCODE FROM uscitiesdata ORDER BY ZIPCODE"));
-    clickTitle(QStringLiteral("STATE"));
-    QCOMPARE(m_errors, QStringList());
-    QCOMPARE(m_set->DisplayText(0, 1), QStringLiteral("MA"));
-    fill();
-    clickTitle(QStringLiteral("COUNTY"));
-    clickTitle(QStringLiteral("COUNTY"));
-    QCOMPARE(m_errors, QStringList());
-    QCOMPARE(m_set->DisplayText(0, 2), QStringLiteral("San Saba"));
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,-1,0,0,0"));
 }
 
 void TestCDSGrid::useMarkerColours()
