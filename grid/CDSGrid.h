@@ -3,6 +3,7 @@
 #include "grid/Color.h"
 #include "grid/ColumnDefaults.h"
 #include "grid/ColumnSort.h"
+#include "grid/ColumnsGrid.h"
 #include "grid/DBGridColumns.h"
 #include "grid/GridDrawState.h"
 #include "grid/GridIndicator.h"
@@ -50,6 +51,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
 // The sorted columns carry a marker at the right end of their titles. The mouse wheel does
 // nothing here. The columns can be kept in a layout file (ConfigFile) and chosen in a dialog.
 class TClientDataSetGrid : public QTableView,
+                           public TColumnsGrid,
                            private TColumnDefaults,
                            private TGridTitleHeader::TTitleCells,
                            private TGridIndicator::TRowMarks
@@ -73,7 +75,7 @@ public:
 
     // The columns in the order shown, hidden ones included; while the grid has no column list
     // of its own they are made anew at every open, one per visible field of the data set.
-    TDBGridColumns &Columns() const { return *m_columns; }
+    TDBGridColumns &Columns() const override { return *m_columns; }
     int ColumnCount() const { return m_columns->Count(); }
     TColumn *Column(int index) const { return m_columns->Items(index); }
     int ColumnWidth(int index) const;
