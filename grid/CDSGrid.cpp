@@ -9,47 +9,25 @@
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColumnsModel.h"
 #include "grid/GridCopyMenu.h"
+#include "grid/GridRecordKeys.h"
+#include "grid/GridSections.h"
 #include "grid/GridTitleHeader.h"
-#include "grid/PickListDelegate.h"
+#include "grid/WheelBlocker.h"
 #include "grid/fGridCols.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QEvent>
 #include <QHeaderView>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QSignalBlocker>
-#include <QWheelEvent>
 
 namespace {
 
 const QString kSortIndexName = QStringLiteral("SortGrid");
-
-// The keys that leave the current cell or act on its record.
-bool LeavesTheCell(const QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Insert:
-    case Qt::Key_Delete:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -59,8 +37,8 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
       m_indicator(new TGridIndicator(static_cast<const TGridIndicator::TRowMarks *>(this), this)),
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
       m_cellDelegate(new TGridCellDelegate(this)),
-      m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),
-      m_pickListDelegate(new TPickListDelegate(m_columnsModel, this)), m_copyMenu(new TGridCopyMenu(this))
+      m_columnsModel(new TGridColumnsModel(*m_columns, this, this)), m_sections(nullptr),
+      m_copyMenu(new TGridCopyMenu(this))
 {
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
@@ -78,19 +56,9 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
                                 ? QStringLiteral("'%1' is not a valid integer value.").arg(text)
                                 : QStringLiteral("'%1' is not a valid floating point value.").arg(text);
             });
-    connect(m_columns.get(), &TDBGridColumns::UpdateBegun, m_columnsModel, &TGridColumnsModel::BeginChange);
-    connect(m_columns.get(), &TDBGridColumns::UpdateEnded, m_columnsModel, &TGridColumnsModel::EndChange);
-    connect(m_columns.get(), &TDBGridColumns::ItemChanged, this, [this](TColumn *column) {
-        m_columnsModel->ColumnChanged(column);
-        ShowColumnSettings();
-    });
     connect(m_sort.get(), &TColumnSort::MarksChanged, m_titleHeader->viewport(), qOverload<>(&QWidget::update));
-    connect(m_columns.get(), &TDBGridColumns::ItemMoved, this, &TClientDataSetGrid::OnColumnMoved);
     setModel(m_columnsModel);
-    connect(m_columnsModel, &QAbstractItemModel::modelReset, this, [this] {
-        ShowColumnOrder();
-        ShowColumnSettings();
-    });
+    m_sections = new TGridSections(*m_columns, m_columnsModel, this, m_titleHeader);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
@@ -104,16 +72,12 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
                 MouseDown(button, shift, position.x(), position.y());
             });
     connect(m_titleHeader, &TGridTitleHeader::TitleClicked, this, &TClientDataSetGrid::OnTitleClicked);
-    connect(m_titleHeader, &QHeaderView::sectionMoved, this, &TClientDataSetGrid::OnSectionMoved);
-    connect(m_titleHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        // The user's resizing sets the width; the grid putting the columns' widths on the view does not.
-        TColumn *column = m_columnsModel->ColumnAt(logical);
-        if (column && !m_showingColumnSettings && column->Width() != size)
-            column->SetWidth(size);
-    });
-    for (QWidget *scrolling : {static_cast<QWidget *>(verticalScrollBar()), static_cast<QWidget *>(horizontalScrollBar()),
-                               horizontalHeader()->viewport(), verticalHeader()->viewport()})
-        scrolling->installEventFilter(this);
+    auto *wheel = new TWheelBlocker(this);
+    for (QObject *scrolling : {static_cast<QObject *>(this), static_cast<QObject *>(viewport()),
+                               static_cast<QObject *>(verticalScrollBar()), static_cast<QObject *>(horizontalScrollBar()),
+                               static_cast<QObject *>(horizontalHeader()->viewport()),
+                               static_cast<QObject *>(verticalHeader()->viewport())})
+        scrolling->installEventFilter(wheel);
     // The corner is the indicator column's title cell: it is painted through DrawCell as well.
     if (m_cornerCell)
         m_cornerCell->installEventFilter(this);
@@ -160,42 +124,6 @@ void TClientDataSetGrid::SetOptions(TDBGridOptions options)
                                           : QAbstractItemView::NoEditTriggers);
 }
 
-bool TClientDataSetGrid::IsColumnShown(const TColumn *column) const
-{
-    if (!column->Visible())
-        return false;
-    // The column of a sub-field shows while the column of its object field is expanded.
-    const TField *field = column->Field();
-    for (const TField *parent = field ? field->ParentField() : nullptr; parent; parent = parent->ParentField()) {
-        const int index = ColumnIndexOfField(parent);
-        if (index >= 0 && !Column(index)->Expanded())
-            return false;
-    }
-    return true;
-}
-
-void TClientDataSetGrid::ShowColumnOrder()
-{
-    // The model's sections are in the columns' order again, but the header keeps the places it
-    // showed them in as long as their number stays: a column dragged before would move twice.
-    for (int visual = 0; visual < m_titleHeader->count(); ++visual) {
-        if (m_titleHeader->logicalIndex(visual) != visual)
-            m_titleHeader->moveSection(m_titleHeader->visualIndex(visual), visual);
-    }
-}
-
-void TClientDataSetGrid::ShowColumnSettings()
-{
-    const QScopedValueRollback showing(m_showingColumnSettings, true);
-    for (int section = 0; section < m_columnsModel->columnCount(); ++section) {
-        const TColumn *column = m_columnsModel->ColumnAt(section);
-        m_titleHeader->resizeSection(section, column->Width());
-        m_titleHeader->setSectionHidden(section, !IsColumnShown(column));
-        const bool pickList = !column->PickList().isEmpty() && column->ButtonStyle() == TColumnButtonStyle::cbsAuto;
-        setItemDelegateForColumn(section, pickList ? m_pickListDelegate : nullptr);
-    }
-}
-
 void TClientDataSetGrid::SetConfigFile(const QString &fileName)
 {
     m_configFile = fileName;
@@ -205,15 +133,7 @@ void TClientDataSetGrid::SetConfigFile(const QString &fileName)
 
 void TClientDataSetGrid::LoadColumnLayout(const QString &fileName)
 {
-    const QString name = fileName.isEmpty() ? m_configFile : fileName;
-    if (!ColumnLayoutFileExists(name)) {
-        m_columns->RestoreDefaults();
-        return;
-    }
-    // The grid's columns change only once the whole file has been read.
-    TDBGridColumns read(nullptr);
-    ReadColumnLayoutFile(name, read);
-    m_columns->Assign(read);
+    LoadColumnLayoutFile(fileName.isEmpty() ? m_configFile : fileName, *m_columns);
 }
 
 void TClientDataSetGrid::SaveColumnLayout(const QString &fileName)
@@ -228,69 +148,10 @@ void TClientDataSetGrid::ShowColumnsDialog()
     ShowGridColumnsDialog(this);
 }
 
-int TClientDataSetGrid::SectionOfColumn(int index) const
-{
-    return m_columnsModel->SectionOf(Column(index));
-}
-
-int TClientDataSetGrid::ColumnWidth(int index) const
-{
-    return Column(index)->Width();
-}
-
-void TClientDataSetGrid::SetColumnWidth(int index, int width)
-{
-    Column(index)->SetWidth(width);
-}
-
-void TClientDataSetGrid::OnSectionMoved(int logical, int oldVisual, int newVisual)
-{
-    // The columns keep the order the header shows their sections in: every column has a section.
-    // When the columns were moved by code, the header follows them and they are already there.
-    if (m_columns->IndexOf(m_columnsModel->ColumnAt(logical)) != newVisual)
-        m_columns->Move(oldVisual, newVisual);
-}
-
-void TClientDataSetGrid::OnColumnMoved(int, int to)
-{
-    // A move made by code: the title row follows it. Within a change of the columns as a whole
-    // the column has no section yet; the view is laid out anew at the end of the change.
-    const int section = m_columnsModel->SectionOf(Column(to));
-    if (section >= 0 && m_titleHeader->visualIndex(section) != to)
-        m_titleHeader->moveSection(m_titleHeader->visualIndex(section), to);
-}
-
-int TClientDataSetGrid::ColumnIndexOfField(const TField *field) const
-{
-    return m_columns->IndexOfField(field);
-}
-
-int TClientDataSetGrid::GetSortMark(int index) const
-{
-    return m_sort->GetSortMark(index);
-}
-
-void TClientDataSetGrid::SetSortMark(int index, int value)
-{
-    m_sort->SetSortMark(index, value);
-}
-
 int TClientDataSetGrid::GridColumnOfSection(int section) const
 {
     const TColumn *column = m_columnsModel->ColumnAt(section);
     return column ? column->Index() + TitleColOffset() : -1;
-}
-
-QFont TClientDataSetGrid::SortNumberFont(const QFont &titleFont)
-{
-    // The classic face, the raster "Small Fonts" at 5 points, is not here (Wine's copy starts at
-    // 7 points). Liberation Sans at 5 points has the same 5-pixel digits; unsmoothed, as a raster
-    // face is drawn. Style and weight stay those of the title.
-    QFont font(titleFont);
-    font.setFamily(QStringLiteral("Liberation Sans"));
-    font.setPointSize(5);
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
 }
 
 void TClientDataSetGrid::DrawCell(QPainter *canvas, int ACol, int, const QRect &ARect, TGridDrawState AState)
@@ -303,62 +164,12 @@ void TClientDataSetGrid::DrawCell(QPainter *canvas, int ACol, int, const QRect &
         return;
 
     // The title's own font, colour and background where its column has them, as the header drew it.
-    const QHeaderView *header = horizontalHeader();
-    const int section = SectionOfColumn(index);
-    const auto title = [&](Qt::ItemDataRole role) {
-        return section >= 0 ? m_columnsModel->headerData(section, Qt::Horizontal, role) : QVariant();
-    };
-    const QVariant ownFont = title(Qt::FontRole);
-    const QFont titleFont = ownFont.canConvert<QFont>() ? ownFont.value<QFont>().resolve(header->font()) : header->font();
-    const QVariant ownText = title(Qt::ForegroundRole);
-    const QColor titleText = ownText.canConvert<QBrush>() ? ownText.value<QBrush>().color()
-                                                          : header->palette().color(QPalette::ButtonText);
-    const QVariant ownBack = title(Qt::BackgroundRole);
-    const QColor titleBack = ownBack.canConvert<QBrush>() ? ownBack.value<QBrush>().color()
-                                                          : header->palette().color(QPalette::Button);
-
-    const int needed = QFontMetrics(titleFont).horizontalAdvance(title(Qt::DisplayRole).toString()) + 16;
+    const TTitleLook title = m_titleHeader->TitleLook(m_sections->SectionOfColumn(index));
+    const int needed = TSortMarker::NeededWidth(title);
     if (ARect.width() < needed)
         QueueWidening(Column(index), needed);
-
-    // The classic canvas's edges: Right and Bottom lie just outside the cell.
-    const int right = ARect.x() + ARect.width();
-    const int top = ARect.y();
-    const int bottom = ARect.y() + ARect.height();
-    const bool ascending = mark > 0;
-
-    const QPen callerPen = canvas->pen();
-    canvas->save();
-    canvas->setRenderHint(QPainter::Antialiasing, false);
-
-    // The position in the sort, on a box of the title's background as the classic canvas fills
-    // it behind text; the point given is the box's top-left corner, not the baseline.
-    const QFont numberFont = SortNumberFont(titleFont);
-    const QFontMetrics numberMetrics(numberFont);
-    const QString number = QString::number(qAbs(qint64(mark)));
-    const QPoint numberAt(right - 12, ascending ? top + 6 : top + 4);
-    canvas->fillRect(QRect(numberAt, QSize(numberMetrics.horizontalAdvance(number), numberMetrics.height())),
-                     titleBack);
-    canvas->setFont(numberFont);
-    canvas->setPen(titleText);
-    canvas->drawText(numberAt + QPoint(0, numberMetrics.ascent()), number);
-
-    // The triangle over it, with the caller's pen in the marker colours: the edge from P1 to
-    // the tip shaded, the other two highlighted.
-    const QPoint p1(right - 16, ascending ? bottom - 4 : top + 4);
-    const QPoint p2(right - 10, ascending ? top + 4 : bottom - 4);
-    const QPoint p3(right - 4, p1.y());
-    QPen pen = callerPen;
-    pen.setColor(ColorToQColor(m_arrowShade, palette()));
-    canvas->setPen(pen);
-    canvas->drawLine(p1, p2);
-    pen.setColor(ColorToQColor(m_arrowHighlight, palette()));
-    canvas->setPen(pen);
-    canvas->drawLine(p2, p3);
-    // Qt draws a line's last pixel where the classic canvas leaves it out: the closing base
-    // stops one pixel short, so P1 keeps the shade. The tip is redrawn by the highlighted edge.
-    canvas->drawLine(p3, p1 + QPoint(1, 0));
-    canvas->restore();
+    TSortMarker::Paint(canvas, ARect, mark, title, ColorToQColor(m_arrowShade, palette()),
+                       ColorToQColor(m_arrowHighlight, palette()));
 }
 
 void TClientDataSetGrid::QueueWidening(const TColumn *column, int width)
@@ -374,11 +185,6 @@ void TClientDataSetGrid::QueueWidening(const TColumn *column, int width)
                 SetColumnWidth(index, width);
         },
         Qt::QueuedConnection);
-}
-
-void TClientDataSetGrid::ClearSortMarks()
-{
-    m_sort->ClearSortMarks();
 }
 
 QStringList TClientDataSetGrid::SplitFieldList(const QString &fields)
@@ -405,17 +211,6 @@ void TClientDataSetGrid::SetTitleSort(bool titleSort)
     horizontalHeader()->viewport()->update();
 }
 
-TClientDataSetGrid::TSortIndexInfo TClientDataSetGrid::GetSortIndexInfo(TDataSource *dataSource,
-                                                                        const QString &indexName)
-{
-    return TColumnSort::GetSortIndexInfo(dataSource, indexName);
-}
-
-void TClientDataSetGrid::RefreshSortMarks(const QString &indexName)
-{
-    m_sort->RefreshSortMarks(indexName);
-}
-
 void TClientDataSetGrid::MouseDown(Qt::MouseButton, TShiftState shift, int, int)
 {
     FMouseShift = shift;
@@ -435,7 +230,7 @@ void TClientDataSetGrid::mousePressEvent(QMouseEvent *event)
 void TClientDataSetGrid::OnTitleClicked(int section)
 {
     for (int i = 0; i < ColumnCount(); ++i) {
-        if (SectionOfColumn(i) != section)
+        if (m_sections->SectionOfColumn(i) != section)
             continue;
         // The header's own release handling is done: an error stops here, shown once.
         RunHandler([this, i] { TitleClick(Column(i)); });
@@ -496,12 +291,6 @@ void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi,
     m_sort->ToggleSortFields(fieldNames, multi, indexName);
 }
 
-void TClientDataSetGrid::wheelEvent(QWheelEvent *event)
-{
-    // The wheel neither scrolls the grid nor moves its current row.
-    event->accept();
-}
-
 bool TClientDataSetGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_cornerCell && event->type() == QEvent::Paint && TitleColOffset() > 0) {
@@ -509,10 +298,6 @@ bool TClientDataSetGrid::eventFilter(QObject *watched, QEvent *event)
         static_cast<QObject *>(m_cornerCell)->event(event);
         QPainter canvas(m_cornerCell);
         DrawCell(&canvas, 0, 0, m_cornerCell->rect(), gdFixed);
-        return true;
-    }
-    if (event->type() == QEvent::Wheel) {
-        event->accept();
         return true;
     }
     return QTableView::eventFilter(watched, event);
@@ -574,58 +359,6 @@ void TClientDataSetGrid::currentChanged(const QModelIndex &current, const QModel
     m_indicator->viewport()->update();
 }
 
-void TClientDataSetGrid::GoToEditedRecord(int column)
-{
-    const TClientDataSet *set = ClientDataSet();
-    if (set && set->EditPosition() >= 0)
-        setCurrentIndex(model()->index(set->EditPosition(), qMax(column, 0)));
-}
-
-bool TClientDataSetGrid::HandleRecordKey(QKeyEvent *event)
-{
-    TClientDataSet *set = ClientDataSet();
-    if (!set || !(m_options & dgEditing))
-        return false;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const QModelIndex current = currentIndex();
-    const int row = current.isValid() ? current.row() : 0;
-    switch (event->key()) {
-    case Qt::Key_Insert:
-        if (modifiers != Qt::NoModifier)
-            return false;
-        set->SetRecNo(row);
-        set->Insert();
-        GoToEditedRecord(current.column());
-        return true;
-    case Qt::Key_Down: {
-        // Down from the last row adds one, unless that row is a new one still empty.
-        const bool onLast = set->RecordCount() == 0 || row == set->RecordCount() - 1;
-        const bool emptyNew = set->State() == TDataSetState::dsInsert && !set->Modified();
-        if (modifiers != Qt::NoModifier || !onLast || emptyNew)
-            return false;
-        set->Append();
-        GoToEditedRecord(current.column());
-        return true;
-    }
-    case Qt::Key_Delete: {
-        if (modifiers != Qt::ControlModifier || set->RecordCount() == 0)
-            return false;
-        if (!(m_options & dgConfirmDelete) || !DeleteConfirmation || DeleteConfirmation(QStringLiteral("Delete record?"))) {
-            set->SetRecNo(row);
-            set->Delete();
-        }
-        return true;
-    }
-    case Qt::Key_Escape:
-        if (set->EditPosition() < 0)
-            return false;
-        set->Cancel();
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
@@ -645,8 +378,12 @@ void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     bool handled = false;
+    TClientDataSet *set = ClientDataSet();
+    const auto recordKey = [&] {
+        handled = HandleRecordKey(event, *set, *this, (m_options & dgConfirmDelete) ? DeleteConfirmation : nullptr);
+    };
     // A key that raised was one of the record keys.
-    if (!RunHandler([&] { handled = HandleRecordKey(event); }) || handled) {
+    if (set && (m_options & dgEditing) && (!RunHandler(recordKey) || handled)) {
         event->accept();
         m_indicator->viewport()->update();
         return;

@@ -7,10 +7,11 @@
 #include "grid/DBGridColumns.h"
 #include "grid/GridDrawState.h"
 #include "grid/GridIndicator.h"
+#include "grid/GridOptions.h"
 #include "grid/GridTitleHeader.h"
 #include "grid/ShiftState.h"
+#include "grid/SortMarker.h"
 
-#include <QFlags>
 #include <QFont>
 #include <QList>
 #include <QPointer>
@@ -18,7 +19,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QPainter;
 class TClientDataSet;
@@ -26,24 +26,7 @@ class TDataSource;
 class TGridCellDelegate;
 class TGridColumnsModel;
 class TGridCopyMenu;
-class TPickListDelegate;
-
-enum TDBGridOption : unsigned {
-    dgEditing = 0x001,
-    dgTitles = 0x002,
-    dgIndicator = 0x004,
-    dgColumnResize = 0x008,
-    dgColLines = 0x010,
-    dgRowLines = 0x020,
-    dgTabs = 0x040,
-    dgRowSelect = 0x080,
-    dgAlwaysShowSelection = 0x100,
-    dgConfirmDelete = 0x200,
-    dgCancelOnExit = 0x400,
-    dgMultiSelect = 0x800,
-};
-Q_DECLARE_FLAGS(TDBGridOptions, TDBGridOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridOptions)
+class TGridSections;
 
 // The data grid over a data source, with sorting by column title: a click on a title
 // sorts the in-memory result set by an index "SortGrid" built from the clicked column
@@ -78,8 +61,8 @@ public:
     TDBGridColumns &Columns() const override { return *m_columns; }
     int ColumnCount() const { return m_columns->Count(); }
     TColumn *Column(int index) const { return m_columns->Items(index); }
-    int ColumnWidth(int index) const;
-    void SetColumnWidth(int index, int width);
+    int ColumnWidth(int index) const { return Column(index)->Width(); }
+    void SetColumnWidth(int index, int width) { Column(index)->SetWidth(width); }
 
     bool TitleSort() const { return m_titleSort; }
     void SetTitleSort(bool titleSort);
@@ -112,9 +95,9 @@ public:
     TShiftState FMouseShift;
 
     int TitleColOffset() const { return (m_options & dgIndicator) ? 1 : 0; }
-    int ColumnIndexOfField(const TField *field) const;
-    int GetSortMark(int index) const;
-    void SetSortMark(int index, int value);
+    int ColumnIndexOfField(const TField *field) const { return m_columns->IndexOfField(field); }
+    int GetSortMark(int index) const { return m_sort->GetSortMark(index); }
+    void SetSortMark(int index, int value) { m_sort->SetSortMark(index, value); }
 
     using TSortIndexInfo = TColumnSort::TSortIndexInfo;
 
@@ -122,9 +105,12 @@ public:
     void TitleClick(TColumn *column);
     void SortByColumn(TColumn *column, bool multi, const QString &indexName);
     void ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *column);
-    static TSortIndexInfo GetSortIndexInfo(TDataSource *dataSource, const QString &indexName);
-    void RefreshSortMarks(const QString &indexName);
-    void ClearSortMarks();
+    static TSortIndexInfo GetSortIndexInfo(TDataSource *dataSource, const QString &indexName)
+    {
+        return TColumnSort::GetSortIndexInfo(dataSource, indexName);
+    }
+    void RefreshSortMarks(const QString &indexName) { m_sort->RefreshSortMarks(indexName); }
+    void ClearSortMarks() { m_sort->ClearSortMarks(); }
 
     // Draws over a cell that has had its usual look: the sort marker of a title cell. The title
     // row's painting calls it for every title cell, the indicator column's included.
@@ -132,7 +118,7 @@ public:
     // The grid column whose title is the header section, or -1.
     int GridColumnOfSection(int section) const override;
     // The face of the sort position in a title drawn with titleFont.
-    static QFont SortNumberFont(const QFont &titleFont);
+    static QFont SortNumberFont(const QFont &titleFont) { return TSortMarker::NumberFont(titleFont); }
 
     // What the indicator column shows at a row.
     TGridIndicator::TMark IndicatorMark(int row) const override;
@@ -148,7 +134,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -162,9 +147,6 @@ private:
     QFont DefaultColumnFont() const override;
     QFont DefaultTitleFont() const override;
     TClientDataSet *ClientDataSet() const;
-    // The record keys of the classic grid; true when the key was one of them.
-    bool HandleRecordKey(QKeyEvent *event);
-    void GoToEditedRecord(int column);
     // Hands the editor's text to the data set; false when the set refuses it.
     bool StoreEditorText(QWidget *editor);
     // Posts an open cell editor and closes it; raises when the text is refused, which the
@@ -173,15 +155,7 @@ private:
     // EndCellEditor at an event boundary: false, the error shown, when the text was refused.
     bool TryEndCellEditor();
     void FitRowHeight();
-    // Shows the sections in the columns' order, after the columns changed as a whole.
-    void ShowColumnOrder();
-    // Puts the columns' widths, visibility and editors on the view.
-    void ShowColumnSettings();
-    bool IsColumnShown(const TColumn *column) const;
-    void OnSectionMoved(int logical, int oldVisual, int newVisual);
-    void OnColumnMoved(int from, int to);
     void OnTitleClicked(int section);
-    int SectionOfColumn(int index) const;
     void QueueWidening(const TColumn *column, int width);
 
     TGridTitleHeader *m_titleHeader;
@@ -191,9 +165,8 @@ private:
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
     TGridColumnsModel *m_columnsModel;
-    TPickListDelegate *m_pickListDelegate;
+    TGridSections *m_sections;
     TGridCopyMenu *m_copyMenu;
-    bool m_showingColumnSettings = false;
     bool m_titleSort = true;
     TColor m_arrowShade = clBtnShadow;
     TColor m_arrowHighlight = clWhite;

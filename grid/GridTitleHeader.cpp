@@ -17,6 +17,20 @@ TGridTitleHeader::TGridTitleHeader(TTitleCells *cells, QWidget *parent)
     setSortIndicatorShown(false);
 }
 
+TTitleLook TGridTitleHeader::TitleLook(int section) const
+{
+    const auto title = [&](Qt::ItemDataRole role) {
+        return section >= 0 && model() ? model()->headerData(section, Qt::Horizontal, role) : QVariant();
+    };
+    const QVariant ownFont = title(Qt::FontRole);
+    const QVariant ownText = title(Qt::ForegroundRole);
+    const QVariant ownBack = title(Qt::BackgroundRole);
+    return {ownFont.canConvert<QFont>() ? ownFont.value<QFont>().resolve(font()) : font(),
+            ownText.canConvert<QBrush>() ? ownText.value<QBrush>().color() : palette().color(QPalette::ButtonText),
+            ownBack.canConvert<QBrush>() ? ownBack.value<QBrush>().color() : palette().color(QPalette::Button),
+            title(Qt::DisplayRole).toString()};
+}
+
 bool TGridTitleHeader::IsOnSectionBorder(int x) const
 {
     // The same grip as the header's own resize handling: a margin either side of a border.

@@ -2,6 +2,7 @@
 
 #include "grid/GridDrawState.h"
 #include "grid/ShiftState.h"
+#include "grid/SortMarker.h"
 
 #include <QHeaderView>
 
@@ -29,6 +30,10 @@ public:
 
     // cells: the grid (not owned; it must outlive the header).
     TGridTitleHeader(TTitleCells *cells, QWidget *parent);
+
+    // The title of a section as this row draws it: the font, colours and caption of its
+    // column's title where it has them, the row's own otherwise (for -1, no caption).
+    TTitleLook TitleLook(int section) const;
 
 signals:
     // Any mouse button pressed on the title row, at a position in the header.

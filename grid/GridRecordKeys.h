@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QAbstractItemView;
+class QKeyEvent;
+class TClientDataSet;
+
+// Whether the key leaves the current cell or acts on its record.
+bool LeavesTheCell(const QKeyEvent *event);
+
+// The record keys of the classic grid on a view of the result set's rows: Insert adds a row
+// at the current one, Down on the last row appends one (unless that row is a new one still
+// empty), Ctrl+Delete deletes the current row, Escape drops the edit of the row. The view's
+// current cell moves to a new row. confirmDelete, when set, is asked before a row is deleted.
+// True when the key was one of them; errors of the result set pass on.
+bool HandleRecordKey(const QKeyEvent *event, TClientDataSet &set, QAbstractItemView &view,
+                     const std::function<bool(const QString &question)> &confirmDelete);
