@@ -4,7 +4,6 @@
 #include "data/DataSource.h"
 #include "data/Exception.h"
 #include "data/ExceptionHandler.h"
-#include "data/FieldList.h"
 #include "grid/ColumnLayout.h"
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColumnsModel.h"
@@ -18,9 +17,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -36,26 +35,13 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
       m_sort(std::make_unique<TColumnSort>(*m_columns)), FSortMarks(m_sort->FSortMarks), m_titleHeader(new TGridTitleHeader(static_cast<TGridTitleHeader::TTitleCells *>(this), this)),
       m_indicator(new TGridIndicator(static_cast<const TGridIndicator::TRowMarks *>(this), this)),
       m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
-      m_cellDelegate(new TGridCellDelegate(this)),
-      m_columnsModel(new TGridColumnsModel(*m_columns, this, this)), m_sections(nullptr),
+      m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),
+      m_cellDelegate(new TGridCellDelegate(this, m_columnsModel)), m_sections(nullptr),
       m_copyMenu(new TGridCopyMenu(this))
 {
     setHorizontalHeader(m_titleHeader);
     setVerticalHeader(m_indicator);
     setItemDelegate(m_cellDelegate);
-    // Only a number field refuses a text; the grid keeps its editor open and says why.
-    connect(m_cellDelegate, &TGridCellDelegate::Refused, this,
-            [this](QWidget *editor, const QModelIndex &index, const QString &text) {
-                const TDataSet *set = m_columns->DataSet();
-                const int fieldNo = m_columnsModel->SourceColumn(index.column());
-                const TField *field = set && fieldNo >= 0 && fieldNo < set->FieldCount() ? set->Field(fieldNo) : nullptr;
-                if (!field || !field->IsNumeric())
-                    return;
-                m_refusedEditor = editor;
-                m_refusal = field->DataType() == TFieldType::ftLargeint
-                                ? QStringLiteral("'%1' is not a valid integer value.").arg(text)
-                                : QStringLiteral("'%1' is not a valid floating point value.").arg(text);
-            });
     connect(m_sort.get(), &TColumnSort::MarksChanged, m_titleHeader->viewport(), qOverload<>(&QWidget::update));
     setModel(m_columnsModel);
     m_sections = new TGridSections(*m_columns, m_columnsModel, this, m_titleHeader);
@@ -95,11 +81,6 @@ TClientDataSetGrid::~TClientDataSetGrid()
     }
     // The model refers to the columns: it goes first, and the view lets go of it.
     delete m_columnsModel;
-}
-
-TDataSource *TClientDataSetGrid::DataSource() const
-{
-    return m_columns->DataSource();
 }
 
 void TClientDataSetGrid::SetDataSource(TDataSource *dataSource)
@@ -167,34 +148,9 @@ void TClientDataSetGrid::DrawCell(QPainter *canvas, int ACol, int, const QRect &
     const TTitleLook title = m_titleHeader->TitleLook(m_sections->SectionOfColumn(index));
     const int needed = TSortMarker::NeededWidth(title);
     if (ARect.width() < needed)
-        QueueWidening(Column(index), needed);
+        m_sections->QueueWidening(Column(index), needed);
     TSortMarker::Paint(canvas, ARect, mark, title, ColorToQColor(m_arrowShade, palette()),
                        ColorToQColor(m_arrowHighlight, palette()));
-}
-
-void TClientDataSetGrid::QueueWidening(const TColumn *column, int width)
-{
-    // Painting must not change the header's geometry: widen once this paint is over, and the
-    // header paints the wider section again. The column may be gone by then; a new column made
-    // at its address counts only when it shows the same field.
-    QMetaObject::invokeMethod(
-        this,
-        [this, column, fieldName = column->FieldName(), width] {
-            const int index = m_columns->IndexOf(column);
-            if (index >= 0 && Column(index)->FieldName() == fieldName && ColumnWidth(index) < width)
-                SetColumnWidth(index, width);
-        },
-        Qt::QueuedConnection);
-}
-
-QStringList TClientDataSetGrid::SplitFieldList(const QString &fields)
-{
-    return ::SplitFieldList(fields);
-}
-
-QString TClientDataSetGrid::JoinFieldList(const QStringList &names)
-{
-    return ::JoinFieldList(names);
 }
 
 void TClientDataSetGrid::SetTitleSort(bool titleSort)
@@ -211,11 +167,6 @@ void TClientDataSetGrid::SetTitleSort(bool titleSort)
     horizontalHeader()->viewport()->update();
 }
 
-void TClientDataSetGrid::MouseDown(Qt::MouseButton, TShiftState shift, int, int)
-{
-    FMouseShift = shift;
-}
-
 void TClientDataSetGrid::mousePressEvent(QMouseEvent *event)
 {
     // A click on another cell first posts the open editor, and goes no further when its text is refused.
@@ -229,13 +180,9 @@ void TClientDataSetGrid::mousePressEvent(QMouseEvent *event)
 
 void TClientDataSetGrid::OnTitleClicked(int section)
 {
-    for (int i = 0; i < ColumnCount(); ++i) {
-        if (m_sections->SectionOfColumn(i) != section)
-            continue;
-        // The header's own release handling is done: an error stops here, shown once.
-        RunHandler([this, i] { TitleClick(Column(i)); });
-        return;
-    }
+    // The header's own release handling is done: an error stops here, shown once.
+    if (TColumn *column = m_columnsModel->ColumnAt(section); column && m_columns->IndexOf(column) >= 0)
+        RunHandler([this, column] { TitleClick(column); });
 }
 
 void TClientDataSetGrid::TitleClick(TColumn *column)
@@ -254,9 +201,9 @@ void TClientDataSetGrid::SortByColumn(TColumn *column, bool multi, const QString
 
 bool TClientDataSetGrid::StoreEditorText(QWidget *editor)
 {
-    m_refusedEditor = nullptr;
+    m_cellDelegate->ForgetRefusal();
     QTableView::commitData(editor);
-    return m_refusedEditor != editor;
+    return m_cellDelegate->RefusedEditor() != editor;
 }
 
 void TClientDataSetGrid::EndCellEditor()
@@ -268,7 +215,7 @@ void TClientDataSetGrid::EndCellEditor()
         return;
     if (!StoreEditorText(editor)) {
         editor->setFocus();
-        throw Exception(m_refusal);
+        throw Exception(m_cellDelegate->Refusal());
     }
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
@@ -281,7 +228,7 @@ bool TClientDataSetGrid::TryEndCellEditor()
 void TClientDataSetGrid::commitData(QWidget *editor)
 {
     if (!StoreEditorText(editor))
-        HandleException(std::make_exception_ptr(Exception(m_refusal)));
+        HandleException(std::make_exception_ptr(Exception(m_cellDelegate->Refusal())));
 }
 
 void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *)
@@ -310,21 +257,6 @@ void TClientDataSetGrid::changeEvent(QEvent *event)
         FitRowHeight();
 }
 
-int TClientDataSetGrid::DefaultColumnWidth() const
-{
-    return horizontalHeader()->defaultSectionSize();
-}
-
-QFont TClientDataSetGrid::DefaultColumnFont() const
-{
-    return font();
-}
-
-QFont TClientDataSetGrid::DefaultTitleFont() const
-{
-    return horizontalHeader()->font();
-}
-
 TClientDataSet *TClientDataSetGrid::ClientDataSet() const
 {
     auto *set = qobject_cast<TClientDataSet *>(m_columns->DataSet());
@@ -333,13 +265,7 @@ TClientDataSet *TClientDataSetGrid::ClientDataSet() const
 
 TGridIndicator::TMark TClientDataSetGrid::IndicatorMark(int row) const
 {
-    if (const TClientDataSet *set = ClientDataSet(); set && set->EditPosition() == row) {
-        return set->State() == TDataSetState::dsInsert ? TGridIndicator::TMark::Inserting
-                                                       : TGridIndicator::TMark::Editing;
-    }
-    if (!currentIndex().isValid() || currentIndex().row() != row)
-        return TGridIndicator::TMark::None;
-    return state() == QAbstractItemView::EditingState ? TGridIndicator::TMark::Editing : TGridIndicator::TMark::Current;
+    return RecordMark(ClientDataSet(), row, currentIndex(), state() == QAbstractItemView::EditingState);
 }
 
 void TClientDataSetGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -348,14 +274,8 @@ void TClientDataSetGrid::currentChanged(const QModelIndex &current, const QModel
     // drops it when it is a new one left unchanged.
     QTableView::currentChanged(current, previous);
     TClientDataSet *set = ClientDataSet();
-    if (set && previous.isValid() && current.row() != previous.row() && set->EditPosition() == previous.row()) {
-        RunHandler([set] {
-            if (set->Modified())
-                set->Post();
-            else
-                set->Cancel();
-        });
-    }
+    if (set && previous.isValid() && current.row() != previous.row() && set->EditPosition() == previous.row())
+        RunHandler([set] { EndLeftRecord(*set); });
     m_indicator->viewport()->update();
 }
 
@@ -394,8 +314,7 @@ void TClientDataSetGrid::keyPressEvent(QKeyEvent *event)
 void TClientDataSetGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     // The menu belongs to the data cells; the title row and the indicator column pass theirs on.
-    const bool mouse = event->reason() == QContextMenuEvent::Mouse;
-    if (mouse && !viewport()->rect().contains(viewport()->mapFromGlobal(event->globalPos()))) {
+    if (event->reason() == QContextMenuEvent::Mouse && !viewport()->rect().contains(viewport()->mapFromGlobal(event->globalPos()))) {
         event->ignore();
         return;
     }
@@ -403,12 +322,7 @@ void TClientDataSetGrid::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
     if (!TryEndCellEditor())
         return;
-    QPoint at = event->globalPos();
-    if (!mouse) {
-        const QRect cell = visualRect(currentIndex());
-        at = viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint());
-    }
-    m_copyMenu->Popup(at);
+    m_copyMenu->PopupFor(event);
 }
 
 void TClientDataSetGrid::focusOutEvent(QFocusEvent *event)
@@ -417,8 +331,7 @@ void TClientDataSetGrid::focusOutEvent(QFocusEvent *event)
     // A new row left empty is dropped when the focus leaves the grid (not for its own cell editor).
     TClientDataSet *set = ClientDataSet();
     const QWidget *focus = QApplication::focusWidget();
-    if ((m_options & dgCancelOnExit) && set && set->State() == TDataSetState::dsInsert && !set->Modified() &&
-        !(focus && isAncestorOf(focus)))
+    if ((m_options & dgCancelOnExit) && set && IsEmptyNewRecord(*set) && !(focus && isAncestorOf(focus)))
         set->Cancel();
 }
 
@@ -433,11 +346,11 @@ bool TClientDataSetGrid::edit(const QModelIndex &index, EditTrigger trigger, QEv
 void TClientDataSetGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // A refused text stays in its editor until the user mends it or drops it with Escape.
-    if (editor == m_refusedEditor && hint != QAbstractItemDelegate::RevertModelCache) {
+    if (editor == m_cellDelegate->RefusedEditor() && hint != QAbstractItemDelegate::RevertModelCache) {
         editor->setFocus();
         return;
     }
-    m_refusedEditor = nullptr;
+    m_cellDelegate->ForgetRefusal();
     QTableView::closeEditor(editor, hint);
     m_indicator->viewport()->update();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/FieldList.h"
 #include "grid/Color.h"
 #include "grid/ColumnDefaults.h"
 #include "grid/ColumnSort.h"
@@ -14,7 +15,6 @@
 
 #include <QFont>
 #include <QList>
-#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -50,7 +50,7 @@ public:
     explicit TClientDataSetGrid(QWidget *owner = nullptr);
     ~TClientDataSetGrid() override;
 
-    TDataSource *DataSource() const;
+    TDataSource *DataSource() const { return m_columns->DataSource(); }
     void SetDataSource(TDataSource *dataSource);
 
     TDBGridOptions Options() const { return m_options; }
@@ -101,7 +101,8 @@ public:
 
     using TSortIndexInfo = TColumnSort::TSortIndexInfo;
 
-    void MouseDown(Qt::MouseButton button, TShiftState shift, int x, int y);
+    // The shift state of the last press of a mouse button in the grid.
+    void MouseDown(Qt::MouseButton, TShiftState shift, int, int) { FMouseShift = shift; }
     void TitleClick(TColumn *column);
     void SortByColumn(TColumn *column, bool multi, const QString &indexName);
     void ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *column);
@@ -126,8 +127,8 @@ public:
     // The context menu of the data cells: copy and export.
     TGridCopyMenu *CopyMenu() const { return m_copyMenu; }
 
-    static QStringList SplitFieldList(const QString &fields);
-    static QString JoinFieldList(const QStringList &names);
+    static QStringList SplitFieldList(const QString &fields) { return ::SplitFieldList(fields); }
+    static QString JoinFieldList(const QStringList &names) { return ::JoinFieldList(names); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -143,9 +144,9 @@ protected:
 
 private:
     // Columns without settings of their own take the title row's default width and the fonts.
-    int DefaultColumnWidth() const override;
-    QFont DefaultColumnFont() const override;
-    QFont DefaultTitleFont() const override;
+    int DefaultColumnWidth() const override { return horizontalHeader()->defaultSectionSize(); }
+    QFont DefaultColumnFont() const override { return font(); }
+    QFont DefaultTitleFont() const override { return horizontalHeader()->font(); }
     TClientDataSet *ClientDataSet() const;
     // Hands the editor's text to the data set; false when the set refuses it.
     bool StoreEditorText(QWidget *editor);
@@ -156,22 +157,18 @@ private:
     bool TryEndCellEditor();
     void FitRowHeight();
     void OnTitleClicked(int section);
-    void QueueWidening(const TColumn *column, int width);
 
     TGridTitleHeader *m_titleHeader;
     TGridIndicator *m_indicator;
     QWidget *m_cornerCell;
-    TGridCellDelegate *m_cellDelegate;
     TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
     TGridColumnsModel *m_columnsModel;
+    TGridCellDelegate *m_cellDelegate;
     TGridSections *m_sections;
     TGridCopyMenu *m_copyMenu;
     bool m_titleSort = true;
     TColor m_arrowShade = clBtnShadow;
     TColor m_arrowHighlight = clWhite;
     QString m_configFile;
-    // The open editor whose text the data set refused at the last commit, and why.
-    QPointer<QWidget> m_refusedEditor;
-    QString m_refusal;
 };

@@ -88,6 +88,13 @@ int TGridColumnsModel::SourceColumn(int section) const
     return section >= 0 && size_t(section) < m_sourceColumns.size() ? m_sourceColumns[size_t(section)] : -1;
 }
 
+const TField *TGridColumnsModel::FieldAt(int section) const
+{
+    const TDataSet *set = m_columns.DataSet();
+    const int fieldNo = SourceColumn(section);
+    return set && fieldNo >= 0 && fieldNo < set->FieldCount() ? set->Field(fieldNo) : nullptr;
+}
+
 int TGridColumnsModel::FindSourceColumn(const TColumn *column) const
 {
     const TField *field = column->Field();

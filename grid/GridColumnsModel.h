@@ -10,6 +10,7 @@
 
 class TColumn;
 class TDBGridColumns;
+class TField;
 
 // What the grid's view shows: one column per grid column, in the collection's order at the
 // last change of the columns as a whole, over the rows of the data source. Values come from
@@ -33,6 +34,8 @@ public:
     int SectionOf(const TColumn *column) const;
     // The source's column of the field shown in a section; -1 when it has none.
     int SourceColumn(int section) const;
+    // The data set's field whose values a section shows, or none.
+    const TField *FieldAt(int section) const;
 
     // Around a change of the columns as a whole; nested pairs make one reset of the model.
     void BeginChange();

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
@@ -65,6 +66,16 @@ void TGridCopyMenu::Popup(const QPoint &globalPosition)
     menu.addAction(actCopyRows);
     menu.addAction(actExportCsv);
     menu.exec(globalPosition);
+}
+
+void TGridCopyMenu::PopupFor(const QContextMenuEvent *event)
+{
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        const QRect cell = m_view->visualRect(m_view->currentIndex());
+        at = m_view->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint());
+    }
+    Popup(at);
 }
 
 void TGridCopyMenu::Copy()

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QContextMenuEvent;
 class QTableView;
 class QWidget;
 
@@ -32,6 +33,9 @@ public:
 
     // Shows the menu at a global position until an entry is chosen or it is closed.
     void Popup(const QPoint &globalPosition);
+    // Shows the menu for a context menu event of the view: at the mouse, or for a key below
+    // the current cell.
+    void PopupFor(const QContextMenuEvent *event);
 
     void Copy();
     void CopyRows();

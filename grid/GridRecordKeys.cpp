@@ -15,6 +15,28 @@ void GoToEditedRecord(const TClientDataSet &set, QAbstractItemView &view, int co
 
 } // namespace
 
+bool IsEmptyNewRecord(const TClientDataSet &set)
+{
+    return set.State() == TDataSetState::dsInsert && !set.Modified();
+}
+
+void EndLeftRecord(TClientDataSet &set)
+{
+    if (set.Modified())
+        set.Post();
+    else
+        set.Cancel();
+}
+
+TGridIndicator::TMark RecordMark(const TClientDataSet *set, int row, const QModelIndex &current, bool cellEditing)
+{
+    if (set && set->EditPosition() == row)
+        return set->State() == TDataSetState::dsInsert ? TGridIndicator::TMark::Inserting : TGridIndicator::TMark::Editing;
+    if (!current.isValid() || current.row() != row)
+        return TGridIndicator::TMark::None;
+    return cellEditing ? TGridIndicator::TMark::Editing : TGridIndicator::TMark::Current;
+}
+
 bool LeavesTheCell(const QKeyEvent *event)
 {
     switch (event->key()) {
@@ -52,8 +74,7 @@ bool HandleRecordKey(const QKeyEvent *event, TClientDataSet &set, QAbstractItemV
         return true;
     case Qt::Key_Down: {
         const bool onLast = set.RecordCount() == 0 || row == set.RecordCount() - 1;
-        const bool emptyNew = set.State() == TDataSetState::dsInsert && !set.Modified();
-        if (modifiers != Qt::NoModifier || !onLast || emptyNew)
+        if (modifiers != Qt::NoModifier || !onLast || IsEmptyNewRecord(set))
             return false;
         set.Append();
         GoToEditedRecord(set, view, current.column());

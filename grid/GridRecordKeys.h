@@ -1,12 +1,23 @@
 #pragma once
 
+#include "grid/GridIndicator.h"
+
 #include <QString>
 
 #include <functional>
 
 class QAbstractItemView;
 class QKeyEvent;
+class QModelIndex;
 class TClientDataSet;
+
+// A new row that has not been changed.
+bool IsEmptyNewRecord(const TClientDataSet &set);
+// Leaving the row being edited posts it, or drops it when it was not changed.
+void EndLeftRecord(TClientDataSet &set);
+// What the indicator column shows at a row: the edited row's state, else the current row's
+// (editing while its cell editor is open).
+TGridIndicator::TMark RecordMark(const TClientDataSet *set, int row, const QModelIndex &current, bool cellEditing);
 
 // Whether the key leaves the current cell or acts on its record.
 bool LeavesTheCell(const QKeyEvent *event);

@@ -23,6 +23,8 @@ public:
 
     // The section showing the column at index, or -1.
     int SectionOfColumn(int index) const;
+    // Widens the column to width once the painting under way is over, unless it is as wide by then.
+    void QueueWidening(const TColumn *column, int width);
 
 private:
     // Shows the sections in the columns' order, after the columns changed as a whole.
