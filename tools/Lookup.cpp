@@ -1,11 +1,11 @@
 // lokara-lookup: the place lookups and the radius search of the Lokara window, from the shell.
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/Field.h"
-#include "data/InstalledDatabase.h"
+#include "base/InstalledDatabase.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
-#include "data/TableText.h"
+#include "base/TableText.h"
 #include "search/CityTable.h"
 #include "search/PlaceLookup.h"
 #include "search/RadiusSearch.h"

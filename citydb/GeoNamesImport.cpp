@@ -1,8 +1,8 @@
-#include "data/GeoNamesImport.h"
+#include "citydb/GeoNamesImport.h"
 
 #include "data/AccessFile.h"
-#include "data/CityDatabaseOutput.h"
-#include "data/Exception.h"
+#include "citydb/CityDatabaseOutput.h"
+#include "base/Exception.h"
 
 #include <QFile>
 #include <QRegularExpression>
