@@ -10,13 +10,14 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
-#include "data/ExceptionHandler.h"
+#include "base/ExceptionHandler.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 #include "grid/CDSGrid.h"
 #include "search/CityTable.h"
 #include "search/PlaceLookup.h"
+#include "search/PlaceQuery.h"
 #include "search/RadiusSearch.h"
 
 #include <QDesktopServices>
@@ -185,7 +186,7 @@ void TfLokaraMain::CreateControls()
     lblCounty = MakeLabel<TLabel>(this, "lblCounty", QStringLiteral("COUNTY ="), Tahoma(16), {369, 92, 81, 19}, kGreen);
     Bevel1 = MakeBevel(this, "Bevel1", {4, 117, 624, 4});
 
-    radGroupMilesRadius = Named(new TRadioGroup({"10", "20", "30", "40", "50"}, this), "radGroupMilesRadius");
+    radGroupMilesRadius = Named(new TRadioGroup(RadiusCaptions(), this), "radGroupMilesRadius");
     radGroupMilesRadius->setGeometry(310, 124, 52, 106);
     radGroupMilesRadius->setAccessibleName(QStringLiteral("Miles"));
 
@@ -322,14 +323,25 @@ void TfLokaraMain::btnViewMapClick()
     MapLibrary::ShowCityMap(TrimControls(edtCity->text()), cmbxSt8s->itemText(cmbxSt8s->ItemIndex()));
 }
 
+TPlaceQuery TfLokaraMain::ZipCodeQuery() const
+{
+    return TPlaceQuery::ZipCode(edtZipCode->text());
+}
+
+TPlaceQuery TfLokaraMain::CityStateQuery() const
+{
+    // The state is the selected item only (no selection gives an empty code), not text typed into the box.
+    return TPlaceQuery::CityState(edtCity->text(), cmbxSt8s->itemText(cmbxSt8s->ItemIndex()));
+}
+
 bool TfLokaraMain::HasZipCode() const
 {
-    return !TrimControls(edtZipCode->text()).isEmpty();
+    return ZipCodeQuery().NamesAPlace();
 }
 
 bool TfLokaraMain::HasCityAndState() const
 {
-    return !TrimControls(edtCity->text()).isEmpty() && cmbxSt8s->ItemIndex() >= 0;
+    return CityStateQuery().NamesAPlace();
 }
 
 void TfLokaraMain::btnShowDataClick()
@@ -339,13 +351,15 @@ void TfLokaraMain::btnShowDataClick()
     else if (HasCityAndState())
         LookupByCityState();
     else
-        ShowMessage(QStringLiteral("You must either enter a valid Zip Code or both City and State"));
+        ShowMessage(NoPlaceNamedMessage());
 }
 
+// The place not found reads as empty texts: the labels and the box the lookup fills are
+// emptied before the message.
 void TfLokaraMain::LookupByZipCode()
 {
-    // No row reads as empty texts: the boxes and labels are emptied as well.
-    const TPlace place = TPlaceLookup(ADOConnectionUSCities).ByZipCode(TrimControls(edtZipCode->text())).value_or(TPlace());
+    const TLookupOutcome outcome = TPlaceLookup(ADOConnectionUSCities).Find(ZipCodeQuery());
+    const TPlace &place = outcome.place;
     lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
     m_storedLatitude = place.latitude;
     lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + place.longitude);
@@ -353,23 +367,22 @@ void TfLokaraMain::LookupByZipCode()
     lblCounty->SetCaption(QStringLiteral("COUNTY = ") + place.county);
     edtCity->setText(place.city);
     cmbxSt8s->SetItemIndex(place.state.isEmpty() ? -1 : cmbxSt8s->findText(place.state, Qt::MatchFixedString));
-    if (TrimControls(edtCity->text()).isEmpty())
-        MessageDlg(QStringLiteral("No such ZipCode found"), TMsgDlgType::mtInformation, QMessageBox::Ok);
+    if (!outcome.message.isEmpty())
+        MessageDlg(outcome.message, TMsgDlgType::mtInformation, QMessageBox::Ok);
 }
 
 void TfLokaraMain::LookupByCityState()
 {
-    const TPlace place = TPlaceLookup(ADOConnectionUSCities)
-                             .ByCityState(TrimControls(edtCity->text()), cmbxSt8s->itemText(cmbxSt8s->ItemIndex()))
-                             .value_or(TPlace());
+    const TLookupOutcome outcome = TPlaceLookup(ADOConnectionUSCities).Find(CityStateQuery());
+    const TPlace &place = outcome.place;
     lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
     lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + place.longitude);
     m_storedLatitude = place.latitude;
     m_storedLongitude = place.longitude;
     lblCounty->SetCaption(QStringLiteral("COUNTY = ") + place.county);
     edtZipCode->setText(place.zipCode);
-    if (TrimControls(edtZipCode->text()).isEmpty())
-        MessageDlg(QStringLiteral("No such City/State combination found"), TMsgDlgType::mtInformation, QMessageBox::Ok);
+    if (!outcome.message.isEmpty())
+        MessageDlg(outcome.message, TMsgDlgType::mtInformation, QMessageBox::Ok);
 }
 
 void TfLokaraMain::radGroupMilesRadiusClick()

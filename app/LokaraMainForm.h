@@ -16,6 +16,7 @@ class TLinkLabel;
 class TRadioGroup;
 class TSqliteConnection;
 class TSqliteQuery;
+struct TPlaceQuery;
 
 // The main window: look up a place by ZIP code or by city and state, list the places
 // around it, and open the links. Its components carry their names as objectName.
@@ -86,6 +87,9 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
+    // What the boxes name, for each of the two lookups.
+    TPlaceQuery ZipCodeQuery() const;
+    TPlaceQuery CityStateQuery() const;
 
     QString m_storedLatitude;
     QString m_storedLongitude;

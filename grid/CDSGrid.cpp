@@ -1,9 +1,9 @@
 #include "grid/CDSGrid.h"
 
+#include "base/Exception.h"
+#include "base/ExceptionHandler.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "data/Exception.h"
-#include "data/ExceptionHandler.h"
 #include "grid/ColumnLayout.h"
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColumnsModel.h"

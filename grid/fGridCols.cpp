@@ -1,7 +1,7 @@
 #include "grid/fGridCols.h"
 
+#include "base/ExceptionHandler.h"
 #include "data/DataSet.h"
-#include "data/ExceptionHandler.h"
 #include "data/Field.h"
 #include "grid/CheckListBox.h"
 #include "grid/ColumnsGrid.h"

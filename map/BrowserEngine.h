@@ -6,7 +6,8 @@ class BrowserEngine
 {
 public:
     // Starts the engine once: the sandbox setting, Chromium's log level, and the OpenGL
-    // context the engine shares with its views.
+    // context the engine shares with its views. Raises, and starts nothing, when the engine's
+    // helper program or its resources are missing.
     static void Start();
 
     // Chromium refuses to run as root with its sandbox on: only for root is it turned off,

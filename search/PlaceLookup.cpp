@@ -2,6 +2,7 @@
 
 #include "data/Field.h"
 #include "data/SqliteQuery.h"
+#include "base/TextTrim.h"
 
 #include <QStringList>
 
@@ -49,4 +50,15 @@ std::optional<TPlace> TPlaceLookup::ByCityState(const QString &city, const QStri
     return ReadPlace(m_connection, kCityStateStatement, {city, state},
                      {{"LATITUDE", &TPlace::latitude}, {"LONGITUDE", &TPlace::longitude}, {"COUNTY", &TPlace::county},
                       {"ZIPCODE", &TPlace::zipCode}});
+}
+
+TLookupOutcome TPlaceLookup::Find(const TPlaceQuery &query) const
+{
+    // No row reads as empty texts, as the window shows it.
+    if (query.kind == TPlaceQuery::TKind::ZipCode) {
+        const TPlace place = ByZipCode(query.zipCode).value_or(TPlace());
+        return {place, TrimControls(place.city).isEmpty() ? QStringLiteral("No such ZipCode found") : QString()};
+    }
+    const TPlace place = ByCityState(query.city, query.state).value_or(TPlace());
+    return {place, TrimControls(place.zipCode).isEmpty() ? QStringLiteral("No such City/State combination found") : QString()};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/PlaceQuery.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,6 +20,16 @@ struct TPlace
     QString zipCode;
 };
 
+// How a lookup ends: the texts it read, which the window shows whether or not the place was
+// found, and the message it ends with when the place was not found.
+struct TLookupOutcome
+{
+    // The first row's texts; empty texts when no row matched.
+    TPlace place;
+    // Empty when the place was found.
+    QString message;
+};
+
 // The two place lookups: each runs its statement on a query of its own on the shared
 // connection and reads the first row the store returns. The texts typed are bound as
 // values. Nothing when no row matches; a failing statement raises.
@@ -30,6 +42,11 @@ public:
     std::optional<TPlace> ByZipCode(const QString &zipCode) const;
     // Latitude, longitude, county and ZIP code of a city in a state.
     std::optional<TPlace> ByCityState(const QString &city, const QString &state) const;
+
+    // The lookup the query names. The place counts as found when the text the lookup fills in,
+    // the city of a ZIP code or the ZIP code of a city, is more than blanks and control
+    // characters: the lookup tests that text, not the rows, so a row without it is not found.
+    TLookupOutcome Find(const TPlaceQuery &query) const;
 
 private:
     TSqliteConnection *m_connection;

@@ -1,6 +1,6 @@
 #include "search/RadiusSearch.h"
 
-#include "data/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <QStringList>
 
@@ -18,10 +18,10 @@ namespace {
 const char kTemplate[] = "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE "
                          "(LATITUDE BETWEEN %f AND %f) AND (LONGITUDE BETWEEN %f AND %f) ORDER BY CITY, ZIPCODE ";
 
-const long double kLatitudeHalfWidths[5] = {0.143L, 0.286L, 0.428L, 0.571L, 0.715L};
+const long double kLatitudeHalfWidths[kRadiusMiles.size()] = {0.143L, 0.286L, 0.428L, 0.571L, 0.715L};
 
 // By radius item, then band 70, 60, 50, 40, 30.
-const long double kLongitudeHalfWidths[5][5] = {
+const long double kLongitudeHalfWidths[kRadiusMiles.size()][5] = {
     {0.433L, 0.286L, 0.226L, 0.1875L, 0.167L},
     {0.867L, 0.571L, 0.453L, 0.375L, 0.333L},
     {1.3L, 0.857L, 0.679L, 0.5625L, 0.5L},
@@ -51,6 +51,19 @@ int IncrementDigits(char *digits, int length)
 }
 
 } // namespace
+
+QStringList RadiusCaptions()
+{
+    QStringList captions;
+    for (const int miles : kRadiusMiles)
+        captions << QString::number(miles);
+    return captions;
+}
+
+int RadiusItem(const QString &miles)
+{
+    return int(RadiusCaptions().indexOf(miles));
+}
 
 int LatitudeBand(double latitude)
 {

@@ -1,9 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 // The box around a place that the radius search lists: half-widths by radius and
 // latitude band, the four bounds, and the statement that selects the places inside.
+
+// The radii the search offers, in miles; a radius item is an index into it.
+inline constexpr std::array<int, 5> kRadiusMiles{10, 20, 30, 40, 50};
+
+// The radii as the user picks them ("10" to "50"), in item order.
+QStringList RadiusCaptions();
+// The radius item whose caption the text is exactly ("20" gives 1), or -1 for none.
+int RadiusItem(const QString &miles);
 
 // The latitude band (70, 60, 50, 40 or 30) that sets the longitude half-width.
 int LatitudeBand(double latitude);

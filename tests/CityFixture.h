@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CityDatabaseWriter.h"
+#include "citydb/CityDatabaseWriter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,6 +11,9 @@
 // Writes bytes to a file as a database stand-in (no file at all for empty bytes); false
 // when it cannot be written.
 bool WriteDatabaseFile(const QString &path, const QByteArray &content);
+
+// The first page of an Access (Jet 4) database: its signature and nothing more.
+QByteArray AccessDatabasePage();
 
 // A city database written into a temporary folder with the program's own schema code.
 class CityFixture

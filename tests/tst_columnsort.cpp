@@ -4,7 +4,7 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqliteQuery.h"
 #include "grid/ColumnSort.h"
 #include "grid/DBGridColumns.h"

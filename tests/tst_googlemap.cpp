@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -167,6 +168,8 @@ private slots:
     void lookupsAndSearchesLeaveTheMapUnloaded();
     void failedLoadShowsWhyAndTheProgramGoesOn_data();
     void failedLoadShowsWhyAndTheProgramGoesOn();
+    void missingEngineHelperShowsWhyAndTheProgramGoesOn_data();
+    void missingEngineHelperShowsWhyAndTheProgramGoesOn();
     void addressesFromTheCityBox_data();
     void addressesFromTheCityBox();
     void mapWindowIsModalMaximisedAndGoesAway();
@@ -273,6 +276,45 @@ void TestGoogleMap::failedLoadShowsWhyAndTheProgramGoesOn()
     QTest::mouseClick(w.btnViewMap, Qt::LeftButton);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes.takeFirst().text, box.text);
+}
+
+void TestGoogleMap::missingEngineHelperShowsWhyAndTheProgramGoesOn_data()
+{
+    QTest::addColumn<QString>("helper");
+
+    static QTemporaryDir dir;
+    const QString notExecutable = dir.filePath(QStringLiteral("QtWebEngineProcess"));
+    QFile file(notExecutable);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") > 0);
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    QTest::newRow("no helper program") << dir.filePath(QStringLiteral("nowhere/QtWebEngineProcess"));
+    QTest::newRow("helper program not executable") << notExecutable;
+}
+
+// Runs before any map has opened: the engine would end the program when it starts without its
+// helper program; the map library is loaded, but only the map is refused.
+void TestGoogleMap::missingEngineHelperShowsWhyAndTheProgramGoesOn()
+{
+    QFETCH(QString, helper);
+    qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(helper));
+    const auto restore = qScopeGuard([] { qunsetenv("QTWEBENGINEPROCESS_PATH"); });
+    TfLokaraMain &w = *m_window;
+    w.edtZipCode->setText(QStringLiteral("93650"));
+    QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+    const QString before = mainWindowState(w);
+
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(w.btnViewMap, Qt::LeftButton);
+        QCOMPARE(m_boxes.size(), 1);
+        const TMessageBox box = m_boxes.takeFirst();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QStringLiteral("The map is not available: the web engine's helper program is missing (%1).")
+                               .arg(helper));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(mainWindowState(w), before);
+        QCOMPARE(childProcesses(), 0);
+    }
 }
 
 void TestGoogleMap::addressesFromTheCityBox_data()

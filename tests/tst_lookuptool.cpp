@@ -6,6 +6,7 @@
 #include "data/SqliteQuery.h"
 #include "search/PlaceLookup.h"
 #include "search/RadiusSearch.h"
+#include "tools/LookupArguments.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -107,8 +108,7 @@ private slots:
     void initTestCase();
     void outputs_data();
     void outputs();
-    void helpDescribesEveryOption_data();
-    void helpDescribesEveryOption();
+    void helpIsTheUsage();
     void installedDatabaseByDefault_data();
     void installedDatabaseByDefault();
     void outputThatCannotBeWrittenFails();
@@ -126,6 +126,7 @@ void TestLookupTool::initTestCase()
 {
     m_fixture = std::make_unique<CityFixture>(places());
     QVERIFY(WriteDatabaseFile(m_fixture->dir() + QStringLiteral("/garbage.db"), QByteArray(4096, 'x')));
+    QVERIFY(WriteDatabaseFile(m_fixture->dir() + QStringLiteral("/USCities.mdb"), AccessDatabasePage()));
     // Texts that drive a terminal or a spreadsheet, and bytes, in a city table of the right shape.
     m_hostileTexts = m_fixture->dir() + QStringLiteral("/texts.db");
     QVERIFY(WriteSqlDatabase(
@@ -207,23 +208,17 @@ void TestLookupTool::outputs_data()
     QTest::newRow("file that is not a database")
         << QStringList{"94110", "--database", "{dir}/garbage.db"} << 1 << ""
         << "Cannot open the database \"{dir}/garbage.db\": file is not a database (in statement \"PRAGMA schema_version\")\n";
+    QTest::newRow("an Access file")
+        << QStringList{"94110", "--database", "{dir}/USCities.mdb"} << 1 << ""
+        << "The file \"{dir}/USCities.mdb\" is an Access database, not a Lokara city database; convert it with: "
+           "lokara-makedb \"{dir}/USCities.mdb\" \"{dir}/USCities.db\"\n";
 
-    const QString neither = QStringLiteral("You must either enter a valid Zip Code or both City and State");
-    QTest::newRow("nothing to look up") << QStringList() << 2 << "" << usageError("Give a ZIP code, or a city and a state.");
-    QTest::newRow("three places") << QStringList{"Santa", "Rosa", "CA"} << 2 << ""
-                                  << usageError("Too many arguments: give a ZIP code, or a city and a state.");
-    QTest::newRow("blank ZIP code") << QStringList{" \t"} << 2 << "" << usageError(neither);
-    QTest::newRow("blank state") << QStringList{"Fresno", " "} << 2 << "" << usageError(neither);
-    QTest::newRow("radius not offered") << QStringList{"94110", "--radius", "15"} << 2 << ""
-                                        << usageError("The radius must be 10, 20, 30, 40 or 50, not \"15\".");
-    QTest::newRow("radius without a value") << QStringList{"94110", "--radius"} << 2 << ""
-                                            << usageError("Missing value after '--radius'.");
-    QTest::newRow("unknown format") << QStringList{"94110", "--format", "xml"} << 2 << ""
-                                    << usageError("The format must be tsv, csv or json, not \"xml\".");
+    // How the command line's answers leave the program; what it answers is the arguments' own test.
+    QTest::newRow("place that is no place") << QStringList{" \t"} << 2 << ""
+                                            << usageError("You must either enter a valid Zip Code or both City and State");
     QTest::newRow("unknown option") << QStringList{"94110", "--verbose"} << 2 << ""
                                     << usageError("Unknown option 'verbose'.");
     QTest::newRow("version") << QStringList{"--version"} << 0 << "lokara-lookup " LOKARA_VERSION "\n" << "";
-    QTest::newRow("version, short") << QStringList{"-v", "94110"} << 0 << "lokara-lookup " LOKARA_VERSION "\n" << "";
 }
 
 void TestLookupTool::outputs()
@@ -243,27 +238,12 @@ void TestLookupTool::outputs()
     QCOMPARE(result.exitCode, exitCode);
 }
 
-void TestLookupTool::helpDescribesEveryOption_data()
+void TestLookupTool::helpIsTheUsage()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("--help") << QStringList{"--help"};
-    QTest::newRow("-h, with a place") << QStringList{"94110", "-h"};
-}
-
-void TestLookupTool::helpDescribesEveryOption()
-{
-    QFETCH(QStringList, arguments);
-    const TRun result = run(arguments);
+    const TRun result = run({QStringLiteral("--help")});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QString());
-    const QStringList lines = result.out.split(QLatin1Char('\n'));
-    QCOMPARE(lines.mid(0, 2), (QStringList{"Usage: lokara-lookup [OPTIONS] ZIPCODE", "       lokara-lookup [OPTIONS] CITY STATE"}));
-    for (const char *option : {"  --radius MILES ", "  --format FORMAT ", "  --database FILE ", "  -h, --help ", "  -v, --version "}) {
-        const bool described = std::any_of(lines.begin(), lines.end(), [option](const QString &line) {
-            return line.startsWith(QLatin1String(option)) && line.size() > qsizetype(strlen(option)) + 2;
-        });
-        QVERIFY2(described, option);
-    }
+    QCOMPARE(result.out, LookupUsage());
 }
 
 void TestLookupTool::installedDatabaseByDefault_data()

@@ -82,6 +82,9 @@ private slots:
     void init();
     void cleanup();
 
+    void radiusItems_data();
+    void radiusItems();
+    void radiusButtonsShowTheirMiles();
     void halfWidthsAreTheTableDecimals_data();
     void halfWidthsAreTheTableDecimals();
     void latitudeBands_data();
@@ -140,6 +143,42 @@ void TestRadiusSearch::lookUpZip(const QString &zip)
 void TestRadiusSearch::chooseRadius(int index)
 {
     QTest::mouseClick(m_window->radGroupMilesRadius->Button(index), Qt::LeftButton);
+}
+
+void TestRadiusSearch::radiusItems_data()
+{
+    QTest::addColumn<QString>("miles");
+    QTest::addColumn<int>("item");
+    QTest::newRow("10") << "10" << 0;
+    QTest::newRow("20") << "20" << 1;
+    QTest::newRow("30") << "30" << 2;
+    QTest::newRow("40") << "40" << 3;
+    QTest::newRow("50") << "50" << 4;
+    QTest::newRow("between two") << "15" << -1;
+    QTest::newRow("beyond the last") << "60" << -1;
+    QTest::newRow("leading zero") << "010" << -1;
+    QTest::newRow("decimals") << "10.0" << -1;
+    QTest::newRow("blank around") << " 20" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestRadiusSearch::radiusItems()
+{
+    QFETCH(QString, miles);
+    QFETCH(int, item);
+    QCOMPARE(RadiusItem(miles), item);
+    if (item >= 0) {
+        QCOMPARE(kRadiusMiles[size_t(item)], miles.toInt());
+        QCOMPARE(RadiusCaptions().at(item), miles);
+    }
+}
+
+void TestRadiusSearch::radiusButtonsShowTheirMiles()
+{
+    QStringList captions;
+    for (int i = 0; i < m_window->radGroupMilesRadius->Count(); ++i)
+        captions << m_window->radGroupMilesRadius->Button(i)->text();
+    QCOMPARE(captions.join(QLatin1Char(' ')), QStringLiteral("10 20 30 40 50"));
 }
 
 void TestRadiusSearch::halfWidthsAreTheTableDecimals_data()

@@ -1,12 +1,11 @@
 // lokara-lookup: the place lookups and the radius search of the Lokara window, from the shell.
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/Field.h"
-#include "data/InstalledDatabase.h"
+#include "base/InstalledDatabase.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
-#include "data/TableText.h"
-#include "data/TextTrim.h"
+#include "base/TableText.h"
 #include "search/CityTable.h"
 #include "search/PlaceLookup.h"
 #include "search/RadiusSearch.h"
@@ -54,27 +53,17 @@ void PrintTable(TTextTable table, TTableFormat format)
     Print(stdout, TableText(table, format));
 }
 
-// The place as the window shows it after a lookup, or the window's message when it would
-// show one: the lookup tests the box it fills (the city, or the ZIP code), not the row count.
-std::optional<TPlace> FindPlace(TSqliteConnection &connection, const TLookupArguments &arguments, QString &message)
+// The place as the window shows it after a lookup: what the lookup read, and the texts given
+// where it reads none.
+TPlace ShownPlace(const TPlace &read, const TPlaceQuery &query)
 {
-    const TPlaceLookup lookup(&connection);
-    if (!arguments.zipCode.isEmpty()) {
-        TPlace place = lookup.ByZipCode(arguments.zipCode).value_or(TPlace());
-        if (TrimControls(place.city).isEmpty()) {
-            message = QStringLiteral("No such ZipCode found");
-            return std::nullopt;
-        }
-        place.zipCode = arguments.zipCode;
-        return place;
+    TPlace place = read;
+    if (query.kind == TPlaceQuery::TKind::ZipCode) {
+        place.zipCode = query.zipCode;
+    } else {
+        place.city = query.city;
+        place.state = query.state;
     }
-    TPlace place = lookup.ByCityState(arguments.city, arguments.state).value_or(TPlace());
-    if (TrimControls(place.zipCode).isEmpty()) {
-        message = QStringLiteral("No such City/State combination found");
-        return std::nullopt;
-    }
-    place.city = arguments.city;
-    place.state = arguments.state;
     return place;
 }
 
@@ -115,17 +104,16 @@ int Lookup(const TLookupArguments &arguments, const QString &databasePath)
     connection.SetDatabasePath(databasePath);
     connection.Open();
     CheckCityTable(connection);
-    QString message;
-    const std::optional<TPlace> place = FindPlace(connection, arguments, message);
-    if (!place) {
-        PrintLine(stderr, message);
+    const TLookupOutcome outcome = TPlaceLookup(&connection).Find(arguments.place);
+    if (!outcome.message.isEmpty()) {
+        PrintLine(stderr, outcome.message);
         return 1;
     }
     if (arguments.radiusIndex < 0) {
-        PrintTable(PlaceTable(*place), arguments.format);
+        PrintTable(PlaceTable(ShownPlace(outcome.place, arguments.place)), arguments.format);
         return 0;
     }
-    const TRadiusSearchPlan plan = PlanRadiusSearch(place->latitude, place->longitude, arguments.radiusIndex);
+    const TRadiusSearchPlan plan = PlanRadiusSearch(outcome.place.latitude, outcome.place.longitude, arguments.radiusIndex);
     if (!plan.stopMessage.isEmpty()) {
         PrintLine(stderr, plan.stopMessage);
         return 1;

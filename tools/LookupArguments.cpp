@@ -1,6 +1,6 @@
 #include "tools/LookupArguments.h"
 
-#include "data/TextTrim.h"
+#include "search/RadiusSearch.h"
 
 #include <QCommandLineParser>
 
@@ -11,6 +11,14 @@ TLookupArguments BadUsage(const QString &problem)
     TLookupArguments arguments;
     arguments.problem = problem;
     return arguments;
+}
+
+// "10, 20, 30, 40 or 50".
+QString RadiusChoices()
+{
+    QStringList captions = RadiusCaptions();
+    const QString last = captions.takeLast();
+    return captions.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 } // namespace
@@ -39,26 +47,20 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
     }
 
     const QStringList places = parser.positionalArguments();
-    if (places.size() == 1) {
-        result.zipCode = TrimControls(places.at(0));
-        if (result.zipCode.isEmpty())
-            return BadUsage(QStringLiteral("You must either enter a valid Zip Code or both City and State"));
-    } else if (places.size() == 2) {
-        result.city = TrimControls(places.at(0));
-        result.state = TrimControls(places.at(1));
-        if (result.city.isEmpty() || result.state.isEmpty())
-            return BadUsage(QStringLiteral("You must either enter a valid Zip Code or both City and State"));
-    } else {
+    if (places.size() == 1)
+        result.place = TPlaceQuery::ZipCode(places.at(0));
+    else if (places.size() == 2)
+        result.place = TPlaceQuery::CityState(places.at(0), places.at(1));
+    else
         return BadUsage(places.isEmpty() ? QStringLiteral("Give a ZIP code, or a city and a state.")
                                          : QStringLiteral("Too many arguments: give a ZIP code, or a city and a state."));
-    }
+    if (!result.place.NamesAPlace())
+        return BadUsage(NoPlaceNamedMessage());
 
     if (parser.isSet(radius)) {
-        static const QStringList radii{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
-                                       QStringLiteral("40"), QStringLiteral("50")};
-        result.radiusIndex = int(radii.indexOf(parser.value(radius)));
+        result.radiusIndex = RadiusItem(parser.value(radius));
         if (result.radiusIndex < 0)
-            return BadUsage(QStringLiteral("The radius must be 10, 20, 30, 40 or 50, not \"%1\".").arg(parser.value(radius)));
+            return BadUsage(QStringLiteral("The radius must be %1, not \"%2\".").arg(RadiusChoices(), parser.value(radius)));
     }
     if (parser.isSet(format)) {
         static const QStringList names{QStringLiteral("tsv"), QStringLiteral("csv"), QStringLiteral("json")};
@@ -87,12 +89,13 @@ QString LookupUsage()
         "prints the places around it instead, sorted by city and ZIP code.\n"
         "\n"
         "Options:\n"
-        "  --radius MILES   list the places within about 10, 20, 30, 40 or 50 miles\n"
+        "  --radius MILES   list the places within about %1 miles\n"
         "  --format FORMAT  tsv (the default), csv or json; tsv and csv start with a title line\n"
         "  --database FILE  the city database to read, instead of the one installed with Lokara\n"
         "  -h, --help       show this help and exit\n"
         "  -v, --version    show the version and exit\n"
         "\n"
         "Exit status: 0 when the place was found, 1 when it was not or the database failed\n"
-        "(the reason on standard error), 2 for a command line that cannot be used.\n");
+        "(the reason on standard error), 2 for a command line that cannot be used.\n")
+        .arg(RadiusChoices());
 }

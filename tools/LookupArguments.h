@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/TableText.h"
+#include "base/TableText.h"
+#include "search/PlaceQuery.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,10 +14,8 @@ struct TLookupArguments
     TAction action = TAction::BadUsage;
     // Why the command line is not usable, for BadUsage.
     QString problem;
-    // A ZIP code, or a city and a state; trimmed of blanks and control characters.
-    QString zipCode;
-    QString city;
-    QString state;
+    // A ZIP code, or a city and a state; it names a place for Lookup.
+    TPlaceQuery place;
     // The radius item (0 to 4 for 10 to 50 miles), or -1 for the place alone.
     int radiusIndex = -1;
     TTableFormat format = TTableFormat::Tsv;
