@@ -1,5 +1,6 @@
 #include "CityFixture.h"
 #include "ResultChain.h"
+#include "SortPlaces.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
@@ -24,26 +25,6 @@
 #include <memory>
 
 namespace {
-
-TCityRow place(const char *city, const char *state, const char *county, const char *zip, double latitude)
-{
-    return {QString::fromLatin1(city), QString::fromLatin1(state), QString::fromLatin1(county), QString::fromLatin1(zip),
-            latitude, -100.0};
-}
-
-std::vector<TCityRow> places()
-{
-    std::vector<TCityRow> rows{place("Bend", "OR", "Deschutes", "97701", 44.0), place("albany", "OR", "Linn", "97321", 44.6),
-                               place("Albany", "NY", "Albany", "12207", 42.6), place("Salem", "OR", "Marion", "97301", 44.9),
-                               place("Salem", "MA", "Essex", "01970", 42.5), place("Bend", "TX", "San Saba", "76824", 31.1)};
-    // Enough rows that the grid can scroll.
-    for (int i = 0; i < 60; ++i)
-        rows.push_back(place("Zeta", "WY", "Park", QByteArray::number(82000 + i).constData(), 44.5));
-    return rows;
-}
-
-const QString kStatement = QStringLiteral(
-    "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM uscitiesdata ORDER BY CITY, ZIPCODE");
 
 // Types into the grid as a user would: the first key opens the cell editor, the rest go to it.
 void typeIntoGrid(QWidget *grid, const QString &text)
@@ -267,7 +248,7 @@ private slots:
     void refusedCellTextHoldsTheCell();
 
 private:
-    void fill(const QString &sql = kStatement);
+    void fill(const QString &sql = kSortPlacesStatement);
     void clickTitle(const QString &field, Qt::KeyboardModifiers press = {}, Qt::KeyboardModifiers release = {});
     void sendTitleEvents(const QPoint &at, const QString &sequence, Qt::KeyboardModifiers modifiers);
     QPoint titleCentre(const QString &field) const;
@@ -299,7 +280,7 @@ private:
 
 void TestCDSGrid::initTestCase()
 {
-    m_fixture = std::make_unique<CityFixture>(places());
+    m_fixture = std::make_unique<CityFixture>(SortPlaces());
 }
 
 void TestCDSGrid::init()

@@ -1,10 +1,11 @@
 #include "CityFixture.h"
 #include "IndexText.h"
 #include "ResultChain.h"
+#include "SortPlaces.h"
 
+#include "base/Exception.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "base/Exception.h"
 #include "data/SqliteQuery.h"
 #include "grid/ColumnSort.h"
 #include "grid/DBGridColumns.h"
@@ -15,24 +16,6 @@
 
 namespace {
 
-TCityRow place(const char *city, const char *state, const char *county, const char *zip, double latitude)
-{
-    return {QString::fromLatin1(city), QString::fromLatin1(state), QString::fromLatin1(county), QString::fromLatin1(zip),
-            latitude, -100.0};
-}
-
-std::vector<TCityRow> places()
-{
-    std::vector<TCityRow> rows{place("Bend", "OR", "Deschutes", "97701", 44.0), place("albany", "OR", "Linn", "97321", 44.6),
-                               place("Albany", "NY", "Albany", "12207", 42.6), place("Salem", "OR", "Marion", "97301", 44.9),
-                               place("Salem", "MA", "Essex", "01970", 42.5), place("Bend", "TX", "San Saba", "76824", 31.1)};
-    for (int i = 0; i < 60; ++i)
-        rows.push_back(place("Zeta", "WY", "Park", QByteArray::number(82000 + i).constData(), 44.5));
-    return rows;
-}
-
-const QString kStatement = QStringLiteral(
-    "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM uscitiesdata ORDER BY CITY, ZIPCODE");
 const QString kSortGrid = QStringLiteral("SortGrid");
 
 } // namespace
@@ -79,7 +62,7 @@ private:
 
 void TestColumnSort::initTestCase()
 {
-    m_fixture = std::make_unique<CityFixture>(places());
+    m_fixture = std::make_unique<CityFixture>(SortPlaces());
 }
 
 void TestColumnSort::init()
@@ -90,7 +73,7 @@ void TestColumnSort::init()
     m_columns->SetDataSource(m_chain->source);
     m_sort = std::make_unique<TColumnSort>(*m_columns);
     m_sort->SetTitleColOffset(1);
-    m_chain->fill(kStatement);
+    m_chain->fill(kSortPlacesStatement);
 }
 
 void TestColumnSort::cleanup()
@@ -252,7 +235,7 @@ void TestColumnSort::sortSurvivesANewSearch()
     click(QStringLiteral("COUNTY"));
     click(QStringLiteral("+CITY"));
     const QString sorted = cities();
-    m_chain->fill(kStatement + QStringLiteral(" DESC"));
+    m_chain->fill(kSortPlacesStatement + QStringLiteral(" DESC"));
     QCOMPARE(cities(), sorted);
     QCOMPARE(marksText(), QStringLiteral("0,2,0,1,0,0,0"));
     QCOMPARE(m_columns->Count(), 6);
@@ -267,7 +250,7 @@ void TestColumnSort::sortingWorksAfterASearchWithoutTheSortedField()
     m_chain->fill(QStringLiteral("SELECT CITY, STATE, ZIPCODE FROM uscitiesdata ORDER BY ZIPCODE"));
     click(QStringLiteral("STATE"));
     QCOMPARE(m_set->DisplayText(0, 1), QStringLiteral("MA"));
-    m_chain->fill(kStatement);
+    m_chain->fill(kSortPlacesStatement);
     click(QStringLiteral("COUNTY"));
     click(QStringLiteral("COUNTY"));
     QCOMPARE(m_set->DisplayText(0, 2), QStringLiteral("San Saba"));
@@ -322,7 +305,7 @@ void TestColumnSort::closedSetHasNoMarks()
     // The closed set shows no columns, so nothing is marked.
     QCOMPARE(m_columns->Count(), 0);
     QCOMPARE(marksText(), QStringLiteral("0"));
-    m_chain->fill(kStatement);
+    m_chain->fill(kSortPlacesStatement);
     m_sort->RefreshSortMarks(QString());
     QCOMPARE(marksText(), QStringLiteral("0,0,1,0,2,0,0"));
 }
@@ -379,7 +362,7 @@ void TestColumnSort::marksFollowTheColumns()
             m_columns->Assign(layout);
         } else {
             QCOMPARE(words.at(0), QStringLiteral("search"));
-            m_chain->fill(kStatement);
+            m_chain->fill(kSortPlacesStatement);
         }
     }
     QStringList shown;
