@@ -8,6 +8,7 @@
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColumnsModel.h"
 #include "grid/GridCopyMenu.h"
+#include "grid/GridCornerCell.h"
 #include "grid/GridRecordKeys.h"
 #include "grid/GridSections.h"
 #include "grid/GridTitleHeader.h"
@@ -34,7 +35,6 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     : QTableView(owner), m_columns(std::make_unique<TDBGridColumns>(static_cast<const TColumnDefaults *>(this))),
       m_sort(std::make_unique<TColumnSort>(*m_columns)), FSortMarks(m_sort->FSortMarks), m_titleHeader(new TGridTitleHeader(static_cast<TGridTitleHeader::TTitleCells *>(this), this)),
       m_indicator(new TGridIndicator(static_cast<const TGridIndicator::TRowMarks *>(this), this)),
-      m_cornerCell(findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)),
       m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),
       m_cellDelegate(new TGridCellDelegate(this, m_columnsModel)), m_sections(nullptr),
       m_copyMenu(new TGridCopyMenu(this))
@@ -65,8 +65,12 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
                                static_cast<QObject *>(verticalHeader()->viewport())})
         scrolling->installEventFilter(wheel);
     // The corner is the indicator column's title cell: it is painted through DrawCell as well.
-    if (m_cornerCell)
-        m_cornerCell->installEventFilter(this);
+    if (auto *corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        new TGridCornerCell(corner, [this](QPainter *canvas, const QRect &cell) {
+            if (TitleColOffset() > 0)
+                DrawCell(canvas, 0, 0, cell, gdFixed);
+        });
+    }
 }
 
 TClientDataSetGrid::~TClientDataSetGrid()
@@ -236,18 +240,6 @@ void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi,
     // An open cell editor hands its text over before the rows move under it.
     EndCellEditor();
     m_sort->ToggleSortFields(fieldNames, multi, indexName);
-}
-
-bool TClientDataSetGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_cornerCell && event->type() == QEvent::Paint && TitleColOffset() > 0) {
-        // The corner's own look first, then ours on top.
-        static_cast<QObject *>(m_cornerCell)->event(event);
-        QPainter canvas(m_cornerCell);
-        DrawCell(&canvas, 0, 0, m_cornerCell->rect(), gdFixed);
-        return true;
-    }
-    return QTableView::eventFilter(watched, event);
 }
 
 void TClientDataSetGrid::changeEvent(QEvent *event)
