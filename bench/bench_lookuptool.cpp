@@ -7,60 +7,17 @@
 
 #include "BenchMain.h"
 #include "Median.h"
+#include "ProcessRuns.h"
 #include "data/SqliteConnection.h"
 #include "search/PlaceLookup.h"
 #include "search/RadiusSearch.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
-extern char **environ;
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
-
-using TCommand = std::vector<std::string>;
-
-// Runs a command to its end with its output going to a file descriptor; gives the wall time
-// in seconds, or a negative number when it could not be started or failed.
-double Run(const TCommand &command, int output)
-{
-    std::vector<char *> argv;
-    for (const std::string &argument : command)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The lines a command writes, to check that both commands list the same places.
-long OutputLines(const TCommand &command)
-{
-    std::FILE *file = std::tmpfile();
-    if (!file || Run(command, fileno(file)) < 0)
-        return -1;
-    std::rewind(file);
-    long lines = 0;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        lines += c == '\n';
-    std::fclose(file);
-    return lines;
-}
 
 void LookupVersusShell(benchmark::State &state)
 {
@@ -98,7 +55,7 @@ void LookupVersusShell(benchmark::State &state)
         double shellTime = 0;
         double startTime = 0;
         for (const TCommand *command : order) {
-            const double time = Run(*command, devNull);
+            const double time = RunProcess(*command, devNull).seconds;
             (command == &lookup ? lookupTime : command == &shell ? shellTime : startTime) = time;
         }
         if (lookupTime < 0 || shellTime < 0 || startTime < 0) {

@@ -1,20 +1,16 @@
 #include "data/GeoNamesImport.h"
 
+#include "data/AccessFile.h"
+#include "data/CityDatabaseOutput.h"
 #include "data/Exception.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -64,16 +60,6 @@ QString DecodeLine(const QByteArray &bytes)
     return text;
 }
 
-// Whether the open source and the output are one file: the same path, a link, another
-// name of it, or standard input read from it.
-bool IsSameFile(const QFile &source, const QString &path)
-{
-    struct stat first{}, second{};
-    if (::fstat(source.handle(), &first) != 0 || ::stat(QFile::encodeName(path).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 // Opens the named file, or standard input for "-"; gives the name that messages use.
 QString OpenSource(QFile &source, const QString &sourcePath)
 {
@@ -92,13 +78,24 @@ QString OpenSource(QFile &source, const QString &sourcePath)
 // only when a read finds nothing more, so the loop reads until then instead of asking first.
 // Blank lines may end the file (editors and shells add them); one followed by a place is a
 // sign of a joined or damaged file and stops the run like any other line that cannot be read.
-int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &writer)
+int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &writer, const TImportProgress &progress)
 {
+    const qint64 size = source.isSequential() ? 0 : source.size();
+    qint64 bytesRead = 0;
     int rows = 0;
     int lineNumber = 0;
     int firstBlankLine = 0; // of the blank lines since the last place; 0 when none
     for (QByteArray bytes = source.readLine(); !bytes.isEmpty(); bytes = source.readLine()) {
         ++lineNumber;
+        bytesRead += bytes.size();
+        if (progress)
+            progress(bytesRead, size);
+        // An Access file is read by its name only (libmdb reads its pages in any order): one
+        // that arrives here came through a pipe or standard input.
+        if (lineNumber == 1 && AccessPageSize(bytes) > 0)
+            throw Exception(QStringLiteral("%1: an Access database cannot be read from a pipe or standard input; "
+                                           "give the name of its file")
+                                .arg(sourceName));
         if (bytes.trimmed().isEmpty()) {
             if (firstBlankLine == 0)
                 firstBlankLine = lineNumber;
@@ -119,37 +116,6 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
     }
     if (source.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("%1: %2").arg(sourceName, source.errorString()));
-    // An empty database would replace a good one and find nothing.
-    if (rows == 0)
-        throw Exception(QStringLiteral("%1: the file holds no place").arg(sourceName));
-    return rows;
-}
-
-// Builds the database in the part file beside the output with addPlaces and renames it over
-// the output only when it is whole; on every failure the part file goes and the output stays.
-template<typename AddPlacesTo>
-int WriteDatabase(const QString &outputPath, AddPlacesTo addPlaces)
-{
-    const QString partPath = TGeoNamesImport::PartPath(outputPath);
-    QFile::remove(partPath);
-    const QString outputDir = QFileInfo(outputPath).absolutePath();
-    if (!QDir().mkpath(outputDir))
-        throw Exception(QStringLiteral("%1: cannot create the folder").arg(outputDir));
-
-    int rows = 0;
-    try {
-        TCityDatabaseWriter writer(partPath);
-        rows = addPlaces(writer);
-        writer.Finish();
-    } catch (...) {
-        QFile::remove(partPath);
-        throw;
-    }
-    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(outputPath).constData()) != 0) {
-        const int reason = errno;
-        QFile::remove(partPath);
-        throw Exception(QStringLiteral("%1: cannot replace the database: %2").arg(outputPath, qt_error_string(reason)));
-    }
     return rows;
 }
 
@@ -185,16 +151,11 @@ TCityRow TGeoNamesImport::ParseLine(const QString &line)
     return row;
 }
 
-QString TGeoNamesImport::PartPath(const QString &outputPath)
-{
-    return QStringLiteral("%1.part-%2").arg(outputPath).arg(QCoreApplication::applicationPid());
-}
-
-int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath)
+int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath, const TImportProgress &progress)
 {
     QFile source;
     const QString sourceName = OpenSource(source, sourcePath);
-    if (IsSameFile(source, outputPath))
-        throw Exception(QStringLiteral("%1: the output is the source file itself").arg(outputPath));
-    return WriteDatabase(outputPath, [&](TCityDatabaseWriter &writer) { return AddPlaces(source, sourceName, writer); });
+    return TCityDatabaseOutput::Write(source, sourceName, outputPath, [&](TCityDatabaseWriter &writer) {
+        return AddPlaces(source, sourceName, writer, progress);
+    });
 }

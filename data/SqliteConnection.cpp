@@ -1,8 +1,10 @@
 #include "data/SqliteConnection.h"
 
+#include "data/AccessFile.h"
 #include "data/Exception.h"
 #include "data/SqliteStatement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +18,19 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr std::chrono::milliseconds kStatementTimeLimit{20000};
 // Virtual machine steps between two looks at the clock: a few microseconds of work.
 constexpr int kStepsPerCheck = 10000;
+
+// An Access file (the classic tool's USCities.mdb) is converted, never opened: say so, with
+// the command that converts it into a database beside it.
+QString AccessFileMessage(const QString &path)
+{
+    const QFileInfo file(path);
+    QString converted = QDir::cleanPath(file.path() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".db"));
+    if (converted == path)
+        converted += QStringLiteral(".db");
+    return QStringLiteral("The file \"%1\" is an Access database, not a Lokara city database; convert it with: "
+                          "lokara-makedb \"%1\" \"%2\"")
+        .arg(path, converted);
+}
 
 } // namespace
 
@@ -57,6 +72,9 @@ void TSqliteConnection::Open()
     // Opening a FIFO waits for a writer, a device may never answer: only a regular file is opened.
     if (!file.isFile())
         throw ESQLiteError(QStringLiteral("The database \"%1\" is not a regular file.").arg(m_path));
+    // An Access file gets its own message before SQLite would call it no database.
+    if (AccessFilePageSize(m_path) > 0)
+        throw EDatabaseError(AccessFileMessage(m_path));
 
     // An absolute path can never be read as a "file:" URI.
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());

@@ -32,7 +32,8 @@ public:
     void SetStatementTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
     // Opens the file and reads its schema at once, so a file that is not a database fails
-    // here; so does anything but a regular file (a FIFO would block the open).
+    // here; so does anything but a regular file (a FIFO would block the open), and an
+    // Access file fails with the command that converts it.
     void Open();
     void Close();
     bool Connected() const { return m_db != nullptr; }

@@ -1,20 +1,22 @@
 # Fails when a folder includes a header of a folder it may not use:
-#   data/ none of ours; search/, grid/ and map/ data/; app/ any; tools/ data/ and search/.
+#   data/ none of ours; citydb/, search/, grid/ and map/ data/; app/ any but citydb/;
+#   tools/ data/, citydb/ and search/.
 # cmake -DSOURCE_DIR=<tree> [-DPLANT=<folder>:<header>] -P CheckLayering.cmake
 # PLANT adds one include to a folder, to show that the check catches it.
 
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_data "data")
+set(allowed_citydb "data;citydb")
 set(allowed_search "data;search")
 set(allowed_grid "data;grid")
 set(allowed_map "data;map")
 set(allowed_app "data;search;grid;map;app")
-set(allowed_tools "data;search;tools")
-set(ours "data;search;grid;map;app;tools")
+set(allowed_tools "data;citydb;search;tools")
+set(ours "data;citydb;search;grid;map;app;tools")
 
 set(violations "")
-foreach(folder data search grid map app tools)
+foreach(folder data citydb search grid map app tools)
     file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
     set(includes "")
     foreach(source IN LISTS sources)

@@ -25,6 +25,13 @@ std::vector<TCityRow> CityFixture::sampleRows()
     };
 }
 
+QByteArray AccessDatabasePage()
+{
+    QByteArray page(4096, '\0');
+    page.replace(0, 24, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24));
+    return page;
+}
+
 bool WriteDatabaseFile(const QString &path, const QByteArray &content)
 {
     if (content.isEmpty())

@@ -12,6 +12,9 @@
 // when it cannot be written.
 bool WriteDatabaseFile(const QString &path, const QByteArray &content);
 
+// The first page of an Access (Jet 4) database: its signature and nothing more.
+QByteArray AccessDatabasePage();
+
 // A city database written into a temporary folder with the program's own schema code.
 class CityFixture
 {

@@ -1,7 +1,10 @@
 #include "HostileDatabases.h"
 
+#include "CityFixture.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -54,7 +57,12 @@ QList<HostileDatabase> HostileDatabases()
          virtualTable},
         {"no city table", "sql", "CREATE TABLE places (" + kSixColumns + ", LONGITUDE REAL)",
          NotACityDatabase(QStringLiteral("it has no table uscitiesdata"))},
+        // An Access file is told by its content, after the file type and before SQLite reads it.
+        {"Access file", "access", QString(),
+         QStringLiteral("The file \"{path}\" is an Access database, not a Lokara city database; convert it with: "
+                        "lokara-makedb \"{path}\" \"{path}.db\"")},
         {"FIFO", "fifo", QString(), notRegular},
+        {"FIFO named as an Access file", "fifo", QString(), notRegular, QStringLiteral("USCities.mdb")},
         {"directory", "directory", QString(), notRegular},
         {"device", "device", QString(), notRegular},
         {"names in other letter case, more columns", "sql",
@@ -63,11 +71,17 @@ QList<HostileDatabase> HostileDatabases()
          "INSERT INTO USCitiesData (city, State, county, ZipCode, Latitude, LONGitude) "
          "VALUES ('San Francisco', 'CA', 'San Francisco', '94110', 37.7509, -122.4153)",
          QString()},
+        {"city database named as an Access file", "sql",
+         "CREATE TABLE uscitiesdata (" + kSixColumns + ", LONGITUDE REAL); INSERT INTO uscitiesdata VALUES ('San Francisco', 'CA', 'San Francisco', '94110', 37.7509, -122.4153)",
+         QString(), QStringLiteral("USCities.mdb")},
     };
 }
 
-QString MakeHostileDatabase(const HostileDatabase &database, const QString &path)
+QString MakeHostileDatabase(const HostileDatabase &database, const QString &at)
 {
+    const QString path = database.fileName.isEmpty() ? at : QFileInfo(at).dir().filePath(database.fileName);
+    if (database.kind == QLatin1String("access"))
+        return WriteDatabaseFile(path, AccessDatabasePage()) ? path : QString();
     if (database.kind == QLatin1String("fifo"))
         return mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
     if (database.kind == QLatin1String("directory"))

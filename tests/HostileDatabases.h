@@ -8,16 +8,20 @@
 struct HostileDatabase
 {
     const char *name;
-    // "sql" for a database made by the statements, "fifo", "directory" or "device".
+    // "sql" for a database made by the statements, "access" for the first page of an Access
+    // file, "fifo", "directory" or "device".
     QString kind;
     QString sql;
     // The message, "{path}" standing for the file's path; empty for a database the program takes.
     QString message;
+    // The file's name in the folder of the path it is made at; empty for that path's own.
+    QString fileName = {};
 };
 
 QList<HostileDatabase> HostileDatabases();
 
-// Makes the file at path (a device: gives the path of one); empty when it cannot.
+// Makes the file at path, or under its own name beside it, and gives its path (a device: the
+// path of one); empty when it cannot.
 QString MakeHostileDatabase(const HostileDatabase &database, const QString &path);
 
 // Writes a new database at path made by the statements; false when they fail.

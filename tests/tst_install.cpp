@@ -87,6 +87,8 @@ private slots:
     void answersLoadNoBrowserEngine();
     void programFindsTheDatabaseBesideItself_data();
     void programFindsTheDatabaseBesideItself();
+    void makeDbFindsTheAccessReaderBesideItself_data();
+    void makeDbFindsTheAccessReaderBesideItself();
 
 private:
     QTemporaryDir m_dir;
@@ -133,6 +135,7 @@ void TestInstall::installsExactlyTheApplication()
         QStringLiteral("bin/lokara-lookup"),
         QStringLiteral("bin/lokara-makedb"),
         QStringLiteral("lib/lokara/plugins/liblokara_map.so"),
+        QStringLiteral("libexec/lokara/lokara-mdbread"),
         QStringLiteral("share/applications/%1.desktop").arg(kAppId),
         QStringLiteral("share/doc/lokara/changelog.gz"),
         QStringLiteral("share/doc/lokara/copyright"),
@@ -145,8 +148,8 @@ void TestInstall::installsExactlyTheApplication()
     };
     expected.sort();
     QCOMPARE(filesBelow(root), expected);
-    for (const QString &program :
-         {QStringLiteral("bin/lokara"), QStringLiteral("bin/lokara-lookup"), QStringLiteral("bin/lokara-makedb")})
+    for (const QString &program : {QStringLiteral("bin/lokara"), QStringLiteral("bin/lokara-lookup"),
+                                   QStringLiteral("bin/lokara-makedb"), QStringLiteral("libexec/lokara/lokara-mdbread")})
         QVERIFY2(QFileInfo(root + QLatin1Char('/') + program).isExecutable(), qPrintable(program));
 }
 
@@ -295,6 +298,25 @@ void TestInstall::programFindsTheDatabaseBesideItself()
     QVERIFY2(run.errors.contains(QStringLiteral("Application Error: Exception ESQLiteError in module Lokara.\n")),
              qPrintable(run.errors));
     QVERIFY2(run.errors.contains(database), qPrintable(run.errors));
+}
+
+void TestInstall::makeDbFindsTheAccessReaderBesideItself_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::newRow("DESTDIR, prefix /usr") << m_usr;
+    QTest::newRow("a prefix of its own") << m_elsewhere;
+}
+
+// The installed lokara-makedb reads an Access file with the reader installed with it.
+void TestInstall::makeDbFindsTheAccessReaderBesideItself()
+{
+    QFETCH(QString, root);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    const Run run = runProgram(root + QStringLiteral("/bin/lokara-makedb"),
+                               {QStringLiteral(LOKARA_ACCESS_FIXTURES "/cities.mdb"), output}, QDir::tempPath());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    QCOMPARE(run.output, QStringLiteral("%1: 3 places\n").arg(output));
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

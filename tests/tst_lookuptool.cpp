@@ -126,6 +126,7 @@ void TestLookupTool::initTestCase()
 {
     m_fixture = std::make_unique<CityFixture>(places());
     QVERIFY(WriteDatabaseFile(m_fixture->dir() + QStringLiteral("/garbage.db"), QByteArray(4096, 'x')));
+    QVERIFY(WriteDatabaseFile(m_fixture->dir() + QStringLiteral("/USCities.mdb"), AccessDatabasePage()));
     // Texts that drive a terminal or a spreadsheet, and bytes, in a city table of the right shape.
     m_hostileTexts = m_fixture->dir() + QStringLiteral("/texts.db");
     QVERIFY(WriteSqlDatabase(
@@ -207,6 +208,10 @@ void TestLookupTool::outputs_data()
     QTest::newRow("file that is not a database")
         << QStringList{"94110", "--database", "{dir}/garbage.db"} << 1 << ""
         << "Cannot open the database \"{dir}/garbage.db\": file is not a database (in statement \"PRAGMA schema_version\")\n";
+    QTest::newRow("an Access file")
+        << QStringList{"94110", "--database", "{dir}/USCities.mdb"} << 1 << ""
+        << "The file \"{dir}/USCities.mdb\" is an Access database, not a Lokara city database; convert it with: "
+           "lokara-makedb \"{dir}/USCities.mdb\" \"{dir}/USCities.db\"\n";
 
     // How the command line's answers leave the program; what it answers is the arguments' own test.
     QTest::newRow("place that is no place") << QStringList{" \t"} << 2 << ""

@@ -1,3 +1,4 @@
+#include "CityFixture.h"
 
 #include <QDir>
 #include <QProcess>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 namespace {
+
+const QString kAccessFixtures = QStringLiteral(LOKARA_ACCESS_FIXTURES);
 
 const char kGoodSource[] =
     "US\t00501\tHoltsville\tNew York\tNY\tSuffolk\t103\t\t\t40.8154\t-73.0451\t4\n"
@@ -73,19 +76,21 @@ struct SourceFolder
     const QString output = dir.filePath(QStringLiteral("cities.db"));
 };
 
-// lokara-makedb reading "-" from a pipe that the test writes to, started with fork and exec so
-// that the test sees how it ended: an exit code or the signal that killed it. The signals it
-// handles start at their defaults (or ignored, as nohup leaves one), no core file is written,
-// and files may grow to fileSizeLimit bytes.
+// lokara-makedb (program) reading source ("-" for a pipe that the test writes to), started
+// with fork and exec so that the test sees how it ended: an exit code or the signal that
+// killed it. The signals it handles start at their defaults (or ignored, as nohup leaves
+// one), no core file is written, and files may grow to fileSizeLimit bytes.
 class PipedMakeDb
 {
 public:
-    PipedMakeDb(const QString &output, rlim_t fileSizeLimit = RLIM_INFINITY, int ignoredSignal = 0)
+    PipedMakeDb(const QString &program, const QString &source, const QString &output,
+                rlim_t fileSizeLimit = RLIM_INFINITY, int ignoredSignal = 0)
         : m_output(output)
     {
-        const QByteArray program = QByteArrayLiteral(LOKARA_MAKEDB);
+        const QByteArray programName = QFile::encodeName(program);
+        const QByteArray sourceName = QFile::encodeName(source);
         const QByteArray outputName = QFile::encodeName(output);
-        const char *argv[] = {program.constData(), "-", outputName.constData(), nullptr};
+        const char *argv[] = {programName.constData(), sourceName.constData(), outputName.constData(), nullptr};
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return;
@@ -161,6 +166,48 @@ private:
     int m_input = -1;
 };
 
+// A copy of lokara-makedb in a folder of its own whose Access reader never answers: it sleeps
+// until it is killed, so an Access import stays at work, with its part file written.
+QString MakeDbWithStalledReader(const QString &folder)
+{
+    const QString program = folder + QStringLiteral("/bin/lokara-makedb");
+    const QString reader = folder + QStringLiteral("/libexec/lokara/lokara-mdbread");
+    if (!QDir().mkpath(folder + QStringLiteral("/bin")) || !QDir().mkpath(folder + QStringLiteral("/libexec/lokara"))
+        || !QFile::copy(QStringLiteral(LOKARA_MAKEDB), program))
+        return QString();
+    QFile script(reader);
+    if (!script.open(QIODevice::WriteOnly) || script.write("#!/bin/sh\nexec /bin/sleep 600\n") < 0)
+        return QString();
+    script.close();
+    const QFileDevice::Permissions executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    return QFile::setPermissions(program, executable) && QFile::setPermissions(reader, executable) ? program : QString();
+}
+
+// An Access file of whole pages, so large that the reader's time limit leaves the test its time.
+bool WriteLargeAccessFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(AccessDatabasePage()) > 0 && file.resize(qint64(16) << 20);
+}
+
+// The first child process of pid; 0 when it has none.
+pid_t ChildOf(pid_t pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    return children.open(QIODevice::ReadOnly) ? pid_t(children.readAll().split(' ').first().toInt()) : 0;
+}
+
+// Whether the process has ended: gone, or a zombie that nobody has reaped.
+bool HasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const QByteArray state = fields.mid(fields.lastIndexOf(')') + 2, 1);
+    return state == "Z" || state == "X";
+}
+
 // Every row of a query, each rendered as "a|b|c".
 QStringList rowsOf(const QString &dbPath, const QString &sql)
 {
@@ -204,7 +251,10 @@ private slots:
     void standardInputIsNamedInMessages();
     void blankLinesEndingTheSourceAreRead_data();
     void blankLinesEndingTheSourceAreRead();
+    void failedRenameNamesTheReason_data();
     void failedRenameNamesTheReason();
+    void progressOnRequestOnly_data();
+    void progressOnRequestOnly();
     void endingSignalRemovesThePartFile_data();
     void endingSignalRemovesThePartFile();
     void ignoredSignalStaysIgnored();
@@ -337,6 +387,12 @@ void TestMakeDb::refusedInputKeepsTheOutput_data()
     QTest::newRow("output is a link to the source") << QByteArray(kGoodSource) << "link"
                                                     << "the output is the source file itself";
     QTest::newRow("bad line") << QByteArray(kGoodSource) + "US\t1\n" << "" << ":6: 2 fields, expected 12";
+    const QByteArray access = readFile(kAccessFixtures + QStringLiteral("/cities.mdb"));
+    QTest::newRow("Access file: output is the source") << access << "source" << "the output is the source file itself";
+    QTest::newRow("Access file: output is a link to the source")
+        << access << "link" << "the output is the source file itself";
+    QTest::newRow("Access file without the city table")
+        << readFile(kAccessFixtures + QStringLiteral("/fruit.mdb")) << "" << "the file holds no table uscitiesdata";
 }
 
 void TestMakeDb::refusedInputKeepsTheOutput()
@@ -378,7 +434,7 @@ void TestMakeDb::commandLineAnswersWithoutBuilding_data()
     QTest::addColumn<QStringList>("output"); // texts the standard output must hold
     QTest::addColumn<QString>("errors");     // a text the standard error must hold
 
-    const QStringList help{"SOURCE", "OUTPUT", "The GeoNames file or pipe to read; - for standard input.", "-h, --help",
+    const QStringList help{"SOURCE", "OUTPUT", "The file or pipe to read; - for standard input.", "-h, --help",
                            "-v, --version"};
     const QString usage = QStringLiteral("usage: lokara-makedb SOURCE OUTPUT");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << help << "";
@@ -415,44 +471,75 @@ void TestMakeDb::commandLineAnswersWithoutBuilding()
 void TestMakeDb::pipeSourceIsRead_data()
 {
     QTest::addColumn<QString>("source"); // "-", "/dev/stdin" (both fed on standard input) or "fifo"
-    QTest::newRow("- for standard input") << "-";
-    QTest::newRow("/dev/stdin") << "/dev/stdin";
-    QTest::newRow("named pipe") << "fifo";
+    QTest::addColumn<bool>("fromFile");  // standard input is the source file itself rather than a pipe
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("refusal"); // after "lokara-makedb: NAME: "; empty when read as the file by its name
+    QTest::newRow("- for standard input") << "-" << false << QByteArray(kGoodSource) << "";
+    QTest::newRow("/dev/stdin") << "/dev/stdin" << false << QByteArray(kGoodSource) << "";
+    QTest::newRow("named pipe") << "fifo" << false << QByteArray(kGoodSource) << "";
+    QTest::newRow("- for standard input from the file") << "-" << true << QByteArray(kGoodSource) << "";
+
+    // libmdb reads an Access file's pages in any order, under a time limit that its size sets:
+    // the file must be named. /dev/stdin on the file itself names it.
+    const QByteArray access = readFile(kAccessFixtures + QStringLiteral("/cities.mdb"));
+    const QString byNameOnly =
+        QStringLiteral("an Access database cannot be read from a pipe or standard input; give the name of its file");
+    QTest::newRow("Access file on - from a pipe") << "-" << false << access << byNameOnly;
+    QTest::newRow("Access file on - from the file") << "-" << true << access << byNameOnly;
+    QTest::newRow("Access file on /dev/stdin from a pipe") << "/dev/stdin" << false << access << byNameOnly;
+    QTest::newRow("Access file on a named pipe") << "fifo" << false << access << byNameOnly;
+    QTest::newRow("Access file on /dev/stdin from the file") << "/dev/stdin" << true << access << "";
 }
 
 void TestMakeDb::pipeSourceIsRead()
 {
     QFETCH(QString, source);
-    const SourceFolder folder;
-    const QString fromFile = folder.output;
+    QFETCH(bool, fromFile);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, refusal);
+    const SourceFolder folder(content);
+    const QString fromFileName = folder.output;
     const QString fromPipe = folder.dir.filePath(QStringLiteral("from-pipe.db"));
-    const Run reference = runMakeDb({folder.source, fromFile});
+    const Run reference = runMakeDb({folder.source, fromFileName});
     QCOMPARE(reference.exitCode, 0);
-
-    Run run;
-    if (source == QLatin1String("fifo")) {
-        const QString fifo = folder.dir.filePath(QStringLiteral("US.fifo"));
+    const QString fifo = folder.dir.filePath(QStringLiteral("US.fifo"));
+    const QString argument = source == QLatin1String("fifo") ? fifo : source;
+    if (argument == fifo)
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QProcess process;
-        process.start(QStringLiteral(LOKARA_MAKEDB), {fifo, fromPipe});
+    const QStringList entries = folder.entries();
+
+    QProcess process;
+    if (fromFile)
+        process.setStandardInputFile(folder.source);
+    process.start(QStringLiteral(LOKARA_MAKEDB), {argument, fromPipe});
+    if (argument == fifo) {
         // Opening the write end succeeds once the program has opened the read end (and only
         // once: a second write end would keep the pipe from ending).
         int writeEnd = -1;
         QTRY_VERIFY_WITH_TIMEOUT(
             writeEnd >= 0 || (writeEnd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) >= 0, 30000);
-        QCOMPARE(::write(writeEnd, kGoodSource, sizeof kGoodSource - 1), qsizetype(sizeof kGoodSource - 1));
+        QCOMPARE(::write(writeEnd, content.constData(), content.size()), qsizetype(content.size()));
         ::close(writeEnd);
-        QVERIFY(process.waitForFinished(60000));
-        run = {process.exitCode(), QString::fromUtf8(process.readAllStandardError()),
-               QString::fromUtf8(process.readAllStandardOutput())};
-    } else {
-        run = runMakeDb({source, fromPipe}, QString(), kGoodSource);
+    } else if (!fromFile) {
+        process.write(content);
+    }
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    const Run run{process.exitCode(), QString::fromUtf8(process.readAllStandardError()),
+                  QString::fromUtf8(process.readAllStandardOutput())};
+
+    if (!refusal.isEmpty()) {
+        const QString name = source == QLatin1String("-") ? QStringLiteral("standard input") : argument;
+        QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: %2\n").arg(name, refusal));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(folder.entries(), entries);
+        return;
     }
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.output, QString(reference.output).replace(fromFile, fromPipe));
+    QCOMPARE(run.output, QString(reference.output).replace(fromFileName, fromPipe));
     const QString everyRow = QStringLiteral("SELECT * FROM uscitiesdata ORDER BY rowid");
-    QCOMPARE(rowsOf(fromPipe, everyRow), rowsOf(fromFile, everyRow));
+    QCOMPARE(rowsOf(fromPipe, everyRow), rowsOf(fromFileName, everyRow));
 }
 
 void TestMakeDb::standardInputIsNamedInMessages()
@@ -494,9 +581,17 @@ void TestMakeDb::blankLinesEndingTheSourceAreRead()
     QCOMPARE(rowsOf(endedDb, everyRow), rowsOf(plainDb, everyRow));
 }
 
+void TestMakeDb::failedRenameNamesTheReason_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::newRow("GeoNames file") << QByteArray(kGoodSource);
+    QTest::newRow("Access file") << readFile(kAccessFixtures + QStringLiteral("/cities.mdb"));
+}
+
 void TestMakeDb::failedRenameNamesTheReason()
 {
-    const SourceFolder folder;
+    QFETCH(QByteArray, source);
+    const SourceFolder folder(source);
     // A folder with a file in it cannot be replaced by a file.
     QVERIFY(QDir().mkdir(folder.output));
     const QString kept = folder.output + QStringLiteral("/kept.txt");
@@ -511,31 +606,88 @@ void TestMakeDb::failedRenameNamesTheReason()
     QCOMPARE(readFile(kept), QByteArray("kept"));
 }
 
+void TestMakeDb::progressOnRequestOnly_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("pipe"); // given as "-" on a pipe; otherwise by its name
+    QTest::addColumn<bool>("progress");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList tenths{"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"};
+    const QByteArray bigMdb = readFile(kAccessFixtures + QStringLiteral("/big.mdb"));
+    QTest::newRow("Access file, 300 rows") << bigMdb << false << true << tenths;
+    // Each row is a third: a line for each tenth it passes, no line twice.
+    QTest::newRow("Access file, 3 rows") << readFile(kAccessFixtures + QStringLiteral("/cities.mdb")) << false << true
+                                         << QStringList{"30%", "60%", "100%"};
+    QTest::newRow("Access file, by default") << bigMdb << false << false << QStringList();
+    // GeoNames by the bytes read: lines of one length are tenths and thirds here too.
+    const QByteArray line = QByteArray(kGoodSource).left(QByteArray(kGoodSource).indexOf('\n') + 1);
+    QTest::newRow("GeoNames file, 10 lines") << line.repeated(10) << false << true << tenths;
+    QTest::newRow("GeoNames file, 3 lines") << line.repeated(3) << false << true << QStringList{"30%", "60%", "100%"};
+    // The last place is short of the end; the blank line after it reaches it.
+    QTest::newRow("GeoNames file ending in a blank line") << line.repeated(10) + "\n" << false << true << tenths;
+    QTest::newRow("GeoNames file, by default") << line.repeated(10) << false << false << QStringList();
+    // A pipe's size is not known before its end.
+    QTest::newRow("GeoNames on a pipe") << line.repeated(10) << true << true << QStringList();
+}
+
+void TestMakeDb::progressOnRequestOnly()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, pipe);
+    QFETCH(bool, progress);
+    QFETCH(QStringList, lines);
+    const SourceFolder folder(source);
+    QStringList arguments{pipe ? QStringLiteral("-") : folder.source, folder.output};
+    if (progress)
+        arguments.prepend(QStringLiteral("--progress"));
+
+    const Run run = runMakeDb(arguments, QString(), pipe ? source : QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QStringList expected;
+    for (const QString &text : lines)
+        expected << QStringLiteral("lokara-makedb: ") + text;
+    QCOMPARE(run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    QVERIFY(run.output.endsWith(QStringLiteral(" places\n")));
+}
+
 void TestMakeDb::endingSignalRemovesThePartFile_data()
 {
+    QTest::addColumn<bool>("access"); // an Access file whose reader stalls; otherwise GeoNames lines on a pipe
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("sent"); // by the test; otherwise the system sends it when the file grows too large
-    QTest::newRow("SIGHUP") << int(SIGHUP) << true;
-    QTest::newRow("SIGINT") << int(SIGINT) << true;
-    QTest::newRow("SIGQUIT") << int(SIGQUIT) << true;
-    QTest::newRow("SIGTERM") << int(SIGTERM) << true;
-    QTest::newRow("SIGXFSZ from a file size limit") << int(SIGXFSZ) << false;
+    for (const bool access : {false, true}) {
+        const char *source = access ? "Access file" : "GeoNames pipe";
+        for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+            QTest::addRow("%s, %s", source, sigabbrev_np(signal)) << access << signal << true;
+    }
+    // An Access import whose reader stalls writes no row that could grow the file.
+    QTest::newRow("GeoNames pipe, XFSZ from a file size limit") << false << int(SIGXFSZ) << false;
 }
 
 void TestMakeDb::endingSignalRemovesThePartFile()
 {
+    QFETCH(bool, access);
     QFETCH(int, signal);
     QFETCH(bool, sent);
     const SourceFolder folder;
     QCOMPARE(runMakeDb({folder.source, folder.output}).exitCode, 0);
     const QByteArray before = readFile(folder.output);
+    QTemporaryDir installed;
+    const QString program = access ? MakeDbWithStalledReader(installed.path()) : QStringLiteral(LOKARA_MAKEDB);
+    QVERIFY(!program.isEmpty());
+    const QString source = access ? folder.dir.filePath(QStringLiteral("USCities.mdb")) : QStringLiteral("-");
+    if (access)
+        QVERIFY(WriteLargeAccessFile(source));
     const QStringList entries = folder.entries();
 
     // The same places again make a file as large as the old one: half of that is too large.
-    PipedMakeDb makeDb(folder.output, sent ? RLIM_INFINITY : rlim_t(before.size() / 2));
+    PipedMakeDb makeDb(program, source, folder.output, sent ? RLIM_INFINITY : rlim_t(before.size() / 2));
     QVERIFY(makeDb.pid() > 0);
     QVERIFY(makeDb.write(kGoodSource));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(makeDb.partFile()), 30000);
+    pid_t reader = 0;
+    if (access)
+        QTRY_VERIFY_WITH_TIMEOUT((reader = ChildOf(makeDb.pid())) > 0, 30000);
     if (sent)
         QCOMPARE(::kill(makeDb.pid(), signal), 0);
     // The end of the source lets a program that ignored the signal finish, and makes the
@@ -545,12 +697,15 @@ void TestMakeDb::endingSignalRemovesThePartFile()
     QCOMPARE(makeDb.wait(), QStringLiteral("signal %1").arg(signal));
     QCOMPARE(folder.entries(), entries);
     QVERIFY(readFile(folder.output) == before);
+    // The reader ends with the program, long before its own time limit would end it.
+    if (access)
+        QTRY_VERIFY_WITH_TIMEOUT(HasEnded(reader), 5000);
 }
 
 void TestMakeDb::ignoredSignalStaysIgnored()
 {
     const SourceFolder folder;
-    PipedMakeDb makeDb(folder.output, RLIM_INFINITY, SIGHUP);
+    PipedMakeDb makeDb(QStringLiteral(LOKARA_MAKEDB), QStringLiteral("-"), folder.output, RLIM_INFINITY, SIGHUP);
     QVERIFY(makeDb.pid() > 0);
     QVERIFY(makeDb.write(kGoodSource));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(makeDb.partFile()), 30000);

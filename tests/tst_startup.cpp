@@ -49,14 +49,18 @@ void TestStartup::cleanup()
 void TestStartup::unusableDatabaseStopsStartup_data()
 {
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << QByteArray() << "does not exist";
-    QTest::newRow("not a database") << QByteArray(4096, 'x') << "file is not a database";
+    QTest::newRow("missing file") << QByteArray() << "ESQLiteError" << "does not exist";
+    QTest::newRow("not a database") << QByteArray(4096, 'x') << "ESQLiteError" << "file is not a database";
+    QTest::newRow("an Access file") << AccessDatabasePage() << "EDatabaseError"
+                                    << "is an Access database, not a Lokara city database; convert it with: lokara-makedb";
 }
 
 void TestStartup::unusableDatabaseStopsStartup()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, className);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("USCities.db"));
@@ -66,7 +70,7 @@ void TestStartup::unusableDatabaseStopsStartup()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Application Error"));
     QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
-    QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("Exception ESQLiteError in module Lokara.")),
+    QVERIFY2(m_boxes[0].text.startsWith(QStringLiteral("Exception %1 in module Lokara.").arg(className)),
              qPrintable(m_boxes[0].text));
     QVERIFY2(m_boxes[0].text.contains(path) && m_boxes[0].text.contains(reason), qPrintable(m_boxes[0].text));
     QCOMPARE(fLokaraMain, nullptr);

@@ -114,6 +114,8 @@ private slots:
     void dataSourceShowsAndEditsTheCopyOnly();
     void openingFailsForMissingOrForeignFile_data();
     void openingFailsForMissingOrForeignFile();
+    void accessFileNamesItsConversion_data();
+    void accessFileNamesItsConversion();
     void databaseWithoutTableOpensButStatementsFail();
     void databaseFileIsNeverChanged();
     void storedNumberReadsBackInEveryLocale();
@@ -423,6 +425,47 @@ void TestStore::openingFailsForMissingOrForeignFile()
     }
     QVERIFY(!connection.Connected());
     QCOMPARE(QFileInfo::exists(path), !content.isEmpty() || !special.isEmpty());
+}
+
+void TestStore::accessFileNamesItsConversion_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("relative");     // given by its name in the current folder
+    QTest::addColumn<QString>("converted"); // the database the message proposes
+    QTest::newRow("USCities.mdb") << "USCities.mdb" << false << "USCities.db";
+    QTest::newRow("no suffix") << "USCities" << false << "USCities.db";
+    QTest::newRow("called .db") << "USCities.db" << false << "USCities.db.db";
+    QTest::newRow("in the current folder") << "USCities.mdb" << true << "USCities.db";
+}
+
+// An Access file is recognised by its content and never handed to SQLite: the message says
+// what it is and gives the command that converts it.
+void TestStore::accessFileNamesItsConversion()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, relative);
+    QFETCH(QString, converted);
+    QTemporaryDir dir;
+    QVERIFY(WriteDatabaseFile(dir.filePath(name), AccessDatabasePage()));
+    const QString current = QDir::currentPath();
+    const auto restore = qScopeGuard([&current] { QDir::setCurrent(current); });
+    if (relative)
+        QVERIFY(QDir::setCurrent(dir.path()));
+    else
+        converted = dir.filePath(converted);
+    const QString path = relative ? name : dir.filePath(name);
+    TSqliteConnection connection;
+    connection.SetDatabasePath(path);
+    try {
+        connection.Open();
+        QFAIL("the connection opened");
+    } catch (const EDatabaseError &error) {
+        QCOMPARE(error.ClassName(), QStringLiteral("EDatabaseError"));
+        QCOMPARE(error.Message(), QStringLiteral("The file \"%1\" is an Access database, not a Lokara city database; "
+                                                 "convert it with: lokara-makedb \"%1\" \"%2\"")
+                                      .arg(path, converted));
+    }
+    QVERIFY(!connection.Connected());
 }
 
 void TestStore::databaseWithoutTableOpensButStatementsFail()

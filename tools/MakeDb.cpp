@@ -1,5 +1,9 @@
-// lokara-makedb SOURCE OUTPUT: builds the city database from the GeoNames US postal-code file.
+// lokara-makedb SOURCE OUTPUT: builds the city database from the GeoNames US postal-code file
+// or from the classic Access city file, told apart by the file's content.
 
+#include "citydb/AccessImport.h"
+#include "data/AccessFile.h"
+#include "data/CityDatabaseOutput.h"
 #include "data/Exception.h"
 #include "data/GeoNamesImport.h"
 
@@ -64,13 +68,19 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Builds Lokara's city database OUTPUT from SOURCE, the GeoNames postal-code file\n"
-        "for the United States (US.txt)."));
+        "Builds Lokara's city database OUTPUT from SOURCE, which is either the GeoNames\n"
+        "postal-code file for the United States (US.txt) or an Access database (.mdb) with\n"
+        "the table uscitiesdata (CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE), such as\n"
+        "the USCities.mdb of the classic tool. The file's content tells which it is."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption progress(
+        QStringLiteral("progress"),
+        QStringLiteral("Reports on standard error each tenth of the source read (nothing for a pipe, whose size is unknown)."));
+    parser.addOption(progress);
     parser.addPositionalArgument(QStringLiteral("SOURCE"),
-                                 QStringLiteral("The GeoNames file or pipe to read; - for standard input."));
+                                 QStringLiteral("The file or pipe to read; - for standard input."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The database to write."));
 
     // Usage mistakes end with 2, a failed build with 1.
@@ -90,9 +100,24 @@ int main(int argc, char *argv[])
             << "\nusage: lokara-makedb SOURCE OUTPUT (see lokara-makedb --help)\n";
         return 2;
     }
-    RemoveOnEndingSignals(TGeoNamesImport::PartPath(args.at(1)));
+    RemoveOnEndingSignals(TCityDatabaseOutput::PartPath(args.at(1)));
     try {
-        const int rows = TGeoNamesImport::Run(args.at(0), args.at(1));
+        int reported = 0;
+        const auto report = [&](qint64 done, qint64 total) {
+            if (!parser.isSet(progress) || total <= 0)
+                return;
+            // A file that grows while it is read reaches 100% and no further.
+            const int tenth = int(qMin(done, total) * 10 / total);
+            if (tenth <= reported)
+                return;
+            reported = tenth;
+            err << "lokara-makedb: " << tenth * 10 << "%\n";
+            err.flush();
+        };
+        const int rows = AccessFilePageSize(args.at(0)) > 0
+                             ? TAccessImport::Run(args.at(0), args.at(1),
+                                                  TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report)
+                             : TGeoNamesImport::Run(args.at(0), args.at(1), report);
         QTextStream(stdout) << args.at(1) << ": " << rows << " places\n";
         return 0;
     } catch (const Exception &error) {

@@ -1,0 +1,211 @@
+#include "citydb/AccessImport.h"
+
+#include "citydb/AccessFileError.h"
+#include "citydb/JetNumber.h"
+#include "citydb/MdbStreamReader.h"
+#include "data/AccessFile.h"
+#include "data/CityDatabaseOutput.h"
+#include "data/Exception.h"
+#include "data/TextTrim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+
+const QString TAccessImport::kTable = QStringLiteral("uscitiesdata");
+const QStringList TAccessImport::kColumns = {QStringLiteral("CITY"),    QStringLiteral("STATE"),
+                                             QStringLiteral("COUNTY"),  QStringLiteral("ZIPCODE"),
+                                             QStringLiteral("LATITUDE"), QStringLiteral("LONGITUDE")};
+
+namespace {
+
+enum Column { City, State, County, ZipCode, Latitude, Longitude, ColumnCount };
+
+constexpr qint64 kAddressSpace = qint64(1) << 30;
+constexpr int kBaseSeconds = 2;
+
+bool IsTextColumn(int column)
+{
+    return column < Latitude;
+}
+
+// A number as the shortest text that reads back as it, in any locale.
+QString NumberText(double value)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return QString::fromLatin1(text, error == std::errc() ? end - text : 0);
+}
+
+// A NULL text is empty, as an empty field of a GeoNames line.
+QString TextOf(const TMdbValue &value, int column)
+{
+    if (value.kind == MdbStream::NullValue)
+        return QString();
+    if (value.kind == MdbStream::BadTextValue)
+        throw Exception(QStringLiteral("the %1 text is not valid Unicode").arg(TAccessImport::kColumns.at(column)));
+    if (value.kind != MdbStream::TextValue)
+        throw EAccessFileError(QStringLiteral("the reader sent no text for column %1").arg(TAccessImport::kColumns.at(column)));
+    if (value.text.contains(QChar(0)))
+        throw Exception(QStringLiteral("the %1 text holds a NUL character").arg(TAccessImport::kColumns.at(column)));
+    return value.text;
+}
+
+// A NULL coordinate is not a number, as an empty field of a GeoNames line.
+double CoordinateOf(const TMdbValue &value, int column, int jetType)
+{
+    const QString what = column == Latitude ? QStringLiteral("latitude") : QStringLiteral("longitude");
+    const double limit = column == Latitude ? 90 : 180;
+    if (value.kind == MdbStream::NullValue)
+        throw Exception(QStringLiteral("%1 \"\" is not a number").arg(what));
+    if (value.kind != MdbStream::BytesValue)
+        throw EAccessFileError(QStringLiteral("the reader sent no number for column %1").arg(TAccessImport::kColumns.at(column)));
+    const std::optional<double> number = JetNumber(jetType, value.bytes);
+    if (!number)
+        throw EAccessFileError(QStringLiteral("a %1 value of %2 bytes").arg(what).arg(value.bytes.size()));
+    if (!std::isfinite(*number))
+        throw Exception(QStringLiteral("%1 \"%2\" is not a number").arg(what, NumberText(*number)));
+    if (std::fabs(*number) > limit)
+        throw Exception(QStringLiteral("%1 %2 is out of range (-%3 to %3)").arg(what, NumberText(*number)).arg(limit));
+    return *number;
+}
+
+TCityRow CityRowOf(const QList<TMdbValue> &values, const QList<int> &types)
+{
+    TCityRow row;
+    row.city = TextOf(values.at(City), City);
+    row.state = TextOf(values.at(State), State);
+    row.county = TextOf(values.at(County), County);
+    row.zipCode = TextOf(values.at(ZipCode), ZipCode);
+    if (TrimControls(row.zipCode).isEmpty())
+        throw Exception(QStringLiteral("the ZIP code is blank"));
+    row.latitude = CoordinateOf(values.at(Latitude), Latitude, types.at(Latitude));
+    row.longitude = CoordinateOf(values.at(Longitude), Longitude, types.at(Longitude));
+    return row;
+}
+
+void CheckColumnTypes(const QString &sourcePath, const QList<int> &types)
+{
+    for (int column = 0; column < ColumnCount; ++column) {
+        const int type = types.at(column);
+        if (IsTextColumn(column) ? type == MdbStream::JetText : IsJetNumberType(type))
+            continue;
+        throw Exception(QStringLiteral("%1: column %2 of table %3 holds %4, not %5")
+                            .arg(sourcePath, TAccessImport::kColumns.at(column), TAccessImport::kTable,
+                                 JetTypeName(type), IsTextColumn(column) ? QStringLiteral("text") : QStringLiteral("numbers")));
+    }
+}
+
+// What the reader's failure record says; the missing table or column are the file's own
+// content, everything else is damage.
+[[noreturn]] void ThrowFailure(const QString &sourcePath, const TMdbStreamReader &stream)
+{
+    switch (stream.FailureCode()) {
+    case MdbStream::NoTable:
+        throw Exception(QStringLiteral("%1: the file holds no table %2").arg(sourcePath, TAccessImport::kTable));
+    case MdbStream::NoColumn:
+        throw Exception(QStringLiteral("%1: table %2 has no column %3")
+                            .arg(sourcePath, TAccessImport::kTable, TAccessImport::kColumns.at(stream.FailureColumn())));
+    case MdbStream::CannotOpen:
+        throw EAccessFileError(QStringLiteral("libmdb cannot open it"));
+    case MdbStream::CatalogUnreadable:
+        throw EAccessFileError(QStringLiteral("its catalog cannot be read"));
+    case MdbStream::CatalogIncomplete:
+        throw EAccessFileError(QStringLiteral("rows of its catalog are missing"));
+    case MdbStream::TableTwice:
+        throw EAccessFileError(QStringLiteral("its catalog names table %1 twice").arg(TAccessImport::kTable));
+    case MdbStream::TableUnreadable:
+        throw EAccessFileError(QStringLiteral("the definition of table %1 cannot be read").arg(TAccessImport::kTable));
+    case MdbStream::DamagedRow:
+    case MdbStream::FailureCount:
+        break;
+    }
+    throw EAccessFileError(QStringLiteral("row %1 is damaged").arg(stream.RowsRead() + 1));
+}
+
+QString Unreadable(const QString &sourcePath, const QString &reason)
+{
+    return QStringLiteral("%1: not a readable Access file: %2").arg(sourcePath, reason);
+}
+
+// Adds the rows that the reader streams to the writer and gives their number; raises with
+// "not a readable Access file" and the reason when the stream or the reader fails.
+int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseWriter &writer,
+            const TImportProgress &progress)
+{
+    TMdbStreamReader stream([&reader](char *data, qint64 size) { return reader.Read(data, size); }, ColumnCount);
+    int rows = 0;
+    try {
+        if (stream.Next() == TMdbStreamReader::TRecord::Failure)
+            ThrowFailure(sourcePath, stream);
+        CheckColumnTypes(sourcePath, stream.ColumnTypes());
+        const quint32 expected = stream.DefinitionRows();
+        TMdbStreamReader::TRecord record;
+        while ((record = stream.Next()) == TMdbStreamReader::TRecord::Row) {
+            if (stream.RowsRead() > expected)
+                throw EAccessFileError(QStringLiteral("it holds more rows than the %1 of its table definition").arg(expected));
+            try {
+                writer.Add(CityRowOf(stream.Values(), stream.ColumnTypes()));
+            } catch (const EAccessFileError &) {
+                throw;
+            } catch (const Exception &error) {
+                throw Exception(QStringLiteral("%1: row %2: %3").arg(sourcePath).arg(rows + 1).arg(error.Message()));
+            }
+            ++rows;
+            if (progress)
+                progress(rows, expected);
+        }
+        if (record == TMdbStreamReader::TRecord::Failure)
+            ThrowFailure(sourcePath, stream);
+        if (quint32(rows) != expected)
+            throw EAccessFileError(QStringLiteral("%1 of the %2 rows of its table definition could be read").arg(rows).arg(expected));
+        const QString ended = reader.Finish();
+        if (!ended.isEmpty())
+            throw EAccessFileError(ended);
+    } catch (const EAccessFileError &error) {
+        // A crash, a limit or the deadline explains a broken stream better than the break itself.
+        reader.Kill();
+        const QString ended = reader.Finish();
+        throw Exception(Unreadable(sourcePath, ended.isEmpty() ? error.Message() : ended));
+    }
+    return rows;
+}
+
+} // namespace
+
+QString TAccessImport::ReaderPath(const QString &programFolder)
+{
+    return QDir::cleanPath(programFolder + QStringLiteral("/../libexec/lokara/lokara-mdbread"));
+}
+
+TMdbReaderProcess::TLimits TAccessImport::Limits(qint64 fileSize)
+{
+    return {kAddressSpace, kBaseSeconds + int(fileSize >> 20)};
+}
+
+int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, const QString &readerPath,
+                       const TImportProgress &progress)
+{
+    const QFileInfo file(sourcePath);
+    const int pageSize = AccessFilePageSize(sourcePath);
+    if (pageSize == 0)
+        throw Exception(Unreadable(sourcePath, QStringLiteral("it has no Access signature")));
+    // libmdb reads a page cut short as a whole one; a file of whole pages is never cut inside one.
+    if (file.size() % pageSize != 0)
+        throw Exception(Unreadable(sourcePath, QStringLiteral("its %1 bytes are no whole number of %2-byte pages")
+                                                   .arg(file.size())
+                                                   .arg(pageSize)));
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, source.errorString()));
+    // The reader gets the file's own name: /dev/stdin, the name of standard input read from
+    // the file, would be the reader's own standard input.
+    const QStringList arguments = QStringList{file.canonicalFilePath(), kTable} + kColumns;
+    return TCityDatabaseOutput::Write(source, sourcePath, outputPath, [&](TCityDatabaseWriter &writer) {
+        TMdbReaderProcess reader(readerPath, arguments, Limits(file.size()));
+        return AddRows(sourcePath, reader, writer, progress);
+    });
+}

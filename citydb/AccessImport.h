@@ -1,0 +1,32 @@
+#pragma once
+
+#include "citydb/MdbReaderProcess.h"
+#include "data/ImportProgress.h"
+
+#include <QString>
+
+// Reads the city table uscitiesdata of an Access database (.mdb) into a new city database,
+// through TCityDatabaseOutput. libmdb reads the file in lokara-mdbread, a process of its own
+// under limits; here its row stream is checked, the row count compared with the table's
+// definition, and every row checked as a GeoNames line is. A file that cannot be read ends
+// with "not a readable Access file: <reason>", and OUTPUT stays as it was.
+class TAccessImport
+{
+public:
+    // The table and its columns, in the order of a city row.
+    static const QString kTable;
+    static const QStringList kColumns;
+
+    // Where the programs find the reader: <their folder>/../libexec/lokara/lokara-mdbread.
+    static QString ReaderPath(const QString &programFolder);
+
+    // The reader's limits for a file of this many bytes: 1 GiB of address space; 2 seconds,
+    // and one more for every MiB.
+    static TMdbReaderProcess::TLimits Limits(qint64 fileSize);
+
+    // Reads the regular file sourcePath, reporting the rows written of the table's rows after
+    // each row. Gives the number of rows written; raises Exception naming the file and the
+    // reason.
+    static int Run(const QString &sourcePath, const QString &outputPath, const QString &readerPath,
+                   const TImportProgress &progress = {});
+};

@@ -1,0 +1,61 @@
+#include "data/CityDatabaseOutput.h"
+
+#include "data/Exception.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool IsSameFile(const QFile &source, const QString &path)
+{
+    struct stat first{}, second{};
+    if (::fstat(source.handle(), &first) != 0 || ::stat(QFile::encodeName(path).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+QString TCityDatabaseOutput::PartPath(const QString &outputPath)
+{
+    return QStringLiteral("%1.part-%2").arg(outputPath).arg(QCoreApplication::applicationPid());
+}
+
+int TCityDatabaseOutput::Write(const QFile &source, const QString &sourceName, const QString &outputPath,
+                               const TAddPlaces &addPlaces)
+{
+    if (IsSameFile(source, outputPath))
+        throw Exception(QStringLiteral("%1: the output is the source file itself").arg(outputPath));
+    const QString partPath = PartPath(outputPath);
+    QFile::remove(partPath);
+    const QString outputDir = QFileInfo(outputPath).absolutePath();
+    if (!QDir().mkpath(outputDir))
+        throw Exception(QStringLiteral("%1: cannot create the folder").arg(outputDir));
+
+    int places = 0;
+    try {
+        TCityDatabaseWriter writer(partPath);
+        places = addPlaces(writer);
+        // An empty database would replace a good one and find nothing.
+        if (places == 0)
+            throw Exception(QStringLiteral("%1: the file holds no place").arg(sourceName));
+        writer.Finish();
+    } catch (...) {
+        QFile::remove(partPath);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(outputPath).constData()) != 0) {
+        const int reason = errno;
+        QFile::remove(partPath);
+        throw Exception(QStringLiteral("%1: cannot replace the database: %2").arg(outputPath, qt_error_string(reason)));
+    }
+    return places;
+}

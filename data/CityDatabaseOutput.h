@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/CityDatabaseWriter.h"
+
+#include <QString>
+
+#include <functional>
+
+class QFile;
+
+// Writes a new city database to a part file beside OUTPUT and renames it over OUTPUT only
+// when it is whole: every import goes through here, so a failed run leaves an existing
+// OUTPUT as it was and no part file, and a program ended by a signal knows which file to
+// remove.
+class TCityDatabaseOutput
+{
+public:
+    // Adds every place of the source to the writer and gives their number; raises Exception
+    // to stop the run.
+    using TAddPlaces = std::function<int(TCityDatabaseWriter &writer)>;
+
+    // OUTPUT.part-PID: unique to this process, and known before the run starts.
+    static QString PartPath(const QString &outputPath);
+
+    // Builds OUTPUT from the open source, called sourceName in messages, and gives the number
+    // of places. Refuses an output that is the source itself (the same path, a link, another
+    // name of it, or standard input read from it) and a source without a place.
+    static int Write(const QFile &source, const QString &sourceName, const QString &outputPath,
+                     const TAddPlaces &addPlaces);
+};
