@@ -77,7 +77,7 @@ void TCircleSearch::Nearest(const TGeoPoint &centre, int count, TRecordStore &ro
     }
 }
 
-void TCircleSearch::Box(const QString &radiusStatement, const TGeoPoint &centre, TRecordStore &rows) const
+void TCircleSearch::Box(const QString &radiusStatement, const std::optional<TGeoPoint> &centre, TRecordStore &rows) const
 {
     TSqliteStatement statement(m_connection.Handle(), radiusStatement);
     // The radius statement selects CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE.
@@ -86,6 +86,6 @@ void TCircleSearch::Box(const QString &radiusStatement, const TGeoPoint &centre,
         const std::optional<TGeoPoint> point = PointOf(statement.ColumnValue(kRadiusColumns[kLatitudeColumn]),
                                                        statement.ColumnValue(kRadiusColumns[kLongitudeColumn]));
         AppendPlaceRow(rows, statement, kRadiusColumns,
-                       point ? std::optional<double>(GreatCircleDistance(centre, *point, m_radius)) : std::nullopt);
+                       point && centre ? std::optional<double>(GreatCircleDistance(*centre, *point, m_radius)) : std::nullopt);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class TRecordStore;
 class TSqliteConnection;
 
@@ -22,8 +24,9 @@ public:
     // Appends the count places nearest the centre, nearest first; places as near as each other
     // by city and ZIP code. Fewer when the table holds fewer.
     void Nearest(const TGeoPoint &centre, int count, TRecordStore &rows) const;
-    // Appends the rows of a radius statement (RadiusStatement) in its order.
-    void Box(const QString &radiusStatement, const TGeoPoint &centre, TRecordStore &rows) const;
+    // Appends the rows of a radius statement (RadiusStatement) in its order; without a centre
+    // their distances are NULL.
+    void Box(const QString &radiusStatement, const std::optional<TGeoPoint> &centre, TRecordStore &rows) const;
 
 private:
     TSqliteConnection &m_connection;

@@ -96,7 +96,6 @@ QString usageError(const QString &problem)
 }
 
 const QString kPlaceTitles = QStringLiteral("ZIPCODE\tCITY\tSTATE\tCOUNTY\tLATITUDE\tLONGITUDE\n");
-const QString kRadiusTitles = QStringLiteral("CITY\tSTATE\tCOUNTY\tZIPCODE\tLATITUDE\tLONGITUDE\n");
 
 } // namespace
 
@@ -151,66 +150,66 @@ void TestLookupTool::outputs_data()
     QTest::newRow("ZIP code with blanks around it, as CSV")
         << QStringList{" 94110\t", "--format", "csv"} << 0
         << "ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n94110,San Francisco,CA,San Francisco,37.7509,-122.4153\r\n" << "";
-    QTest::newRow("city and state in other letter case, as JSON")
+    QTest::newRow("city and state in other letter case, as stored, as JSON")
         << QStringList{"--format=json", "fresno", "ca"} << 0
-        << "[\n  {\"ZIPCODE\": \"93650\", \"CITY\": \"fresno\", \"STATE\": \"ca\", \"COUNTY\": \"Fresno\", "
-           "\"LATITUDE\": \"36.8411\", \"LONGITUDE\": \"-119.801\"}\n]\n"
+        << "[\n  {\"ZIPCODE\": \"93650\", \"CITY\": \"Fresno\", \"STATE\": \"CA\", \"COUNTY\": \"Fresno\", "
+           "\"LATITUDE\": 36.8411, \"LONGITUDE\": -119.801}\n]\n"
         << "";
     QTest::newRow("city with an apostrophe") << QStringList{"O'Neill", "NE"} << 0
                                              << kPlaceTitles + "68763\tO'Neill\tNE\tHolt\t42.4578\t-98.6476\n" << "";
     QTest::newRow("latitude 0 without a radius is shown")
         << QStringList{"00000"} << 0 << kPlaceTitles + "00000\tNull Island\tKS\tNowhere\t0\t10\n" << "";
 
-    const QString bar = QStringLiteral("\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t94999\t37.8\t-122.3\n");
-    const QString canada = QStringLiteral("Cañada\tCA\tPiñon\t94998\t37.7\t-122.35\n");
-    const QString daly = QStringLiteral("Daly City\tCA\tSan Mateo\t94014\t37.6879\t-122.4702\n");
-    const QString oakland = QStringLiteral("Oakland\tCA\tAlameda\t94601\t37.7806\t-122.2166\n");
-    const QString sfRow = QStringLiteral("San Francisco\tCA\tSan Francisco\t94110\t37.7509\t-122.4153\n");
+    const QString bar = QStringLiteral("94999\t\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t37.8\t-122.3\n");
+    const QString canada = QStringLiteral("94998\tCañada\tCA\tPiñon\t37.7\t-122.35\n");
+    const QString daly = QStringLiteral("94014\tDaly City\tCA\tSan Mateo\t37.6879\t-122.4702\n");
+    const QString oakland = QStringLiteral("94601\tOakland\tCA\tAlameda\t37.7806\t-122.2166\n");
     QTest::newRow("20 miles around a ZIP code") << QStringList{"94110", "--radius", "20"} << 0
-                                                << kRadiusTitles + bar + canada + daly + oakland + sfRow << "";
+                                                << kPlaceTitles + bar + canada + daly + oakland + sf << "";
     QTest::newRow("50 miles around a city, as CSV")
         << QStringList{"San Francisco", "CA", "--radius=50", "--format", "csv"} << 0
-        << "CITY,STATE,COUNTY,ZIPCODE,LATITUDE,LONGITUDE\r\n"
-           "\"Bar \"\"B\"\", Town\",CA,\"Marin, North\",94999,37.8,-122.3\r\n"
-           "Cañada,CA,Piñon,94998,37.7,-122.35\r\n"
-           "Daly City,CA,San Mateo,94014,37.6879,-122.4702\r\n"
-           "Oakland,CA,Alameda,94601,37.7806,-122.2166\r\n"
-           "San Francisco,CA,San Francisco,94110,37.7509,-122.4153\r\n"
-           "San Jose,CA,Santa Clara,95112,37.3496,-121.8829\r\n"
+        << "ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n"
+           "94999,\"Bar \"\"B\"\", Town\",CA,\"Marin, North\",37.8,-122.3\r\n"
+           "94998,Cañada,CA,Piñon,37.7,-122.35\r\n"
+           "94014,Daly City,CA,San Mateo,37.6879,-122.4702\r\n"
+           "94601,Oakland,CA,Alameda,37.7806,-122.2166\r\n"
+           "94110,San Francisco,CA,San Francisco,37.7509,-122.4153\r\n"
+           "95112,San Jose,CA,Santa Clara,37.3496,-121.8829\r\n"
         << "";
     QTest::newRow("10 miles, as JSON")
         << QStringList{"--radius", "10", "--format", "json", "94110"} << 0
         << "[\n"
-           "  {\"CITY\": \"Bar \\\"B\\\", Town\", \"STATE\": \"CA\", \"COUNTY\": \"Marin, North\", \"ZIPCODE\": \"94999\", "
-           "\"LATITUDE\": \"37.8\", \"LONGITUDE\": \"-122.3\"},\n"
-           "  {\"CITY\": \"Cañada\", \"STATE\": \"CA\", \"COUNTY\": \"Piñon\", \"ZIPCODE\": \"94998\", "
-           "\"LATITUDE\": \"37.7\", \"LONGITUDE\": \"-122.35\"},\n"
-           "  {\"CITY\": \"Daly City\", \"STATE\": \"CA\", \"COUNTY\": \"San Mateo\", \"ZIPCODE\": \"94014\", "
-           "\"LATITUDE\": \"37.6879\", \"LONGITUDE\": \"-122.4702\"},\n"
-           "  {\"CITY\": \"San Francisco\", \"STATE\": \"CA\", \"COUNTY\": \"San Francisco\", \"ZIPCODE\": \"94110\", "
-           "\"LATITUDE\": \"37.7509\", \"LONGITUDE\": \"-122.4153\"}\n"
+           "  {\"ZIPCODE\": \"94999\", \"CITY\": \"Bar \\\"B\\\", Town\", \"STATE\": \"CA\", \"COUNTY\": \"Marin, North\", "
+           "\"LATITUDE\": 37.8, \"LONGITUDE\": -122.3},\n"
+           "  {\"ZIPCODE\": \"94998\", \"CITY\": \"Cañada\", \"STATE\": \"CA\", \"COUNTY\": \"Piñon\", "
+           "\"LATITUDE\": 37.7, \"LONGITUDE\": -122.35},\n"
+           "  {\"ZIPCODE\": \"94014\", \"CITY\": \"Daly City\", \"STATE\": \"CA\", \"COUNTY\": \"San Mateo\", "
+           "\"LATITUDE\": 37.6879, \"LONGITUDE\": -122.4702},\n"
+           "  {\"ZIPCODE\": \"94110\", \"CITY\": \"San Francisco\", \"STATE\": \"CA\", \"COUNTY\": \"San Francisco\", "
+           "\"LATITUDE\": 37.7509, \"LONGITUDE\": -122.4153}\n"
            "]\n"
         << "";
 
-    QTest::newRow("unknown ZIP code") << QStringList{"99999"} << 1 << "" << "No such ZipCode found\n";
+    QTest::newRow("unknown ZIP code") << QStringList{"99999"} << 1 << "" << "lokara-lookup: 99999: No such ZipCode found\n";
     QTest::newRow("unknown ZIP code, with a radius") << QStringList{"99999", "--radius", "20"} << 1 << ""
-                                                     << "No such ZipCode found\n";
-    QTest::newRow("ZIP code of a row without a city") << QStringList{"77001"} << 1 << "" << "No such ZipCode found\n";
+                                                     << "lokara-lookup: 99999: No such ZipCode found\n";
+    QTest::newRow("ZIP code of a row without a city") << QStringList{"77001"} << 1 << ""
+                                                      << "lokara-lookup: 77001: No such ZipCode found\n";
     QTest::newRow("city in another state") << QStringList{"Fresno", "NV", "--radius", "10"} << 1 << ""
-                                           << "No such City/State combination found\n";
+                                           << "lokara-lookup: Fresno, NV: No such City/State combination found\n";
     QTest::newRow("radius around latitude 0") << QStringList{"00000", "--radius", "10"} << 1 << ""
-                                              << "No valid latitude-exiting\n";
+                                              << "lokara-lookup: 00000: No valid latitude-exiting\n";
     QTest::newRow("radius around longitude 0") << QStringList{"00001", "--radius", "10"} << 1 << ""
-                                               << "No valid longitude-exiting\n";
+                                               << "lokara-lookup: 00001: No valid longitude-exiting\n";
     QTest::newRow("missing database file")
         << QStringList{"94110", "--database", "{dir}/missing.db"} << 1 << ""
-        << "The database file \"{dir}/missing.db\" does not exist.\n";
+        << "lokara-lookup: The database file \"{dir}/missing.db\" does not exist.\n";
     QTest::newRow("file that is not a database")
         << QStringList{"94110", "--database", "{dir}/garbage.db"} << 1 << ""
-        << "Cannot open the database \"{dir}/garbage.db\": file is not a database (in statement \"PRAGMA schema_version\")\n";
+        << "lokara-lookup: Cannot open the database \"{dir}/garbage.db\": file is not a database (in statement \"PRAGMA schema_version\")\n";
     QTest::newRow("an Access file")
         << QStringList{"94110", "--database", "{dir}/USCities.mdb"} << 1 << ""
-        << "The file \"{dir}/USCities.mdb\" is an Access database, not a Lokara city database; convert it with: "
+        << "lokara-lookup: The file \"{dir}/USCities.mdb\" is an Access database, not a Lokara city database; convert it with: "
            "lokara-makedb \"{dir}/USCities.mdb\" \"{dir}/USCities.db\"\n";
 
     // How the command line's answers leave the program; what it answers is the arguments' own test.
@@ -277,11 +276,11 @@ void TestLookupTool::installedDatabaseByDefault()
         query.SetConnection(&connection);
         query.SQL().SetText(PlanRadiusSearch(place->latitude, place->longitude, radiusIndex).statement);
         query.Open();
-        expected = kRadiusTitles;
+        expected = kPlaceTitles;
         for (; !query.Eof(); query.Next()) {
             QStringList row;
-            for (int f = 0; f < query.FieldCount(); ++f)
-                row << query.Field(f)->AsString();
+            for (const QString &name : kPlaceTitles.trimmed().split(QLatin1Char('\t')))
+                row << query.FieldByName(name).AsString();
             expected += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
         }
         QVERIFY(expected.count(QLatin1Char('\n')) > 100);
@@ -319,7 +318,7 @@ void TestLookupTool::databaseTextsLeaveSafely_data()
     QTest::newRow("control characters, to a pipe") << QStringList{"11111"} << "" << kPlaceTitles + evil << "";
     QTest::newRow("control characters, on a terminal") << QStringList{"11111"} << "out" << kPlaceTitles + evilShown << "";
     const QString evilJson = "[\n  {\"ZIPCODE\": \"11111\", \"CITY\": \"Evil\\u001b[31mRed\\u0007\", \"STATE\": \"CA\", "
-                             "\"COUNTY\": \"Tab\\tLine\\nBack\\\\slash\", \"LATITUDE\": \"37.75\", \"LONGITUDE\": \"-122.41\"}\n]\n";
+                             "\"COUNTY\": \"Tab\\tLine\\nBack\\\\slash\", \"LATITUDE\": 37.75, \"LONGITUDE\": -122.41}\n]\n";
     QTest::newRow("control characters as JSON, to a pipe") << QStringList{"11111", "--format", "json"} << "" << evilJson << "";
     QTest::newRow("control characters as JSON, on a terminal") << QStringList{"11111", "--format", "json"} << "out" << evilJson << "";
 
@@ -329,7 +328,7 @@ void TestLookupTool::databaseTextsLeaveSafely_data()
         << QStringList{"22222"} << "out" << kPlaceTitles + "22222\tX'00FF41'\tCA\tC1\\x9b2J\t37.76\t-122.42\n" << "";
     QTest::newRow("bytes as JSON") << QStringList{"22222", "--format", "json"} << ""
                                    << "[\n  {\"ZIPCODE\": \"22222\", \"CITY\": \"X'00FF41'\", \"STATE\": \"CA\", "
-                                      "\"COUNTY\": \"C1\\u009b2J\", \"LATITUDE\": \"37.76\", \"LONGITUDE\": \"-122.42\"}\n]\n"
+                                      "\"COUNTY\": \"C1\\u009b2J\", \"LATITUDE\": 37.76, \"LONGITUDE\": -122.42}\n]\n"
                                    << "";
 
     const QString csvTitles = QStringLiteral("ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n");
@@ -339,14 +338,13 @@ void TestLookupTool::databaseTextsLeaveSafely_data()
                                      << kPlaceTitles + "33333\t=cmd|' /C calc'!A0\tCA\t-5\t37.77\t-122.43\n" << "";
     QTest::newRow("radius search as CSV, on a terminal")
         << QStringList{"11111", "--radius", "10", "--format", "csv"} << "out"
-        << "CITY,STATE,COUNTY,ZIPCODE,LATITUDE,LONGITUDE\r\n"
-           "'=cmd|' /C calc'!A0,CA,'-5,33333,37.77,-122.43\r\n"
-           "Evil\\x1b[31mRed\\x07,CA,Tab\\tLine\\nBack\\\\slash,11111,37.75,-122.41\r\n"
-           "X'00FF41',CA,C1\\x9b2J,22222,37.76,-122.42\r\n"
+        << csvTitles + "33333,'=cmd|' /C calc'!A0,CA,'-5,37.77,-122.43\r\n"
+                       "11111,Evil\\x1b[31mRed\\x07,CA,Tab\\tLine\\nBack\\\\slash,37.75,-122.41\r\n"
+                       "22222,X'00FF41',CA,C1\\x9b2J,37.76,-122.42\r\n"
         << "";
     QTest::newRow("message on a terminal")
         << QStringList{"11111", "--database", "{dir}/no" + esc + "]0;x" + bel + ".db"} << "err" << ""
-        << "The database file \"{dir}/no\\x1b]0;x\\x07.db\" does not exist.\n";
+        << "lokara-lookup: The database file \"{dir}/no\\x1b]0;x\\x07.db\" does not exist.\n";
 }
 
 // Texts from the database reach a terminal with their control characters escaped, a BLOB
@@ -395,12 +393,12 @@ void TestLookupTool::hostileDatabaseIsRefusedAtOnce()
         QCOMPARE(result.err, QString());
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out.section(QLatin1Char('\n'), 1),
-                 search.size() > 1 ? QStringLiteral("San Francisco\tCA\tSan Francisco\t94110\t37.7509\t-122.4153\n")
-                                   : QStringLiteral("94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\n"));
+                 QStringLiteral("94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\n"));
         return;
     }
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err, QString(database.message).replace(QStringLiteral("{path}"), path) + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("lokara-lookup: ") + QString(database.message).replace(QStringLiteral("{path}"), path) +
+                             QLatin1Char('\n'));
     QCOMPARE(result.exitCode, 1);
 }
 
