@@ -2,7 +2,7 @@
 
 #include "app/EventHandler.h"
 #include "app/ThemePalette.h"
-#include "data/ExceptionHandler.h"
+#include "base/ExceptionHandler.h"
 
 #include <QFontDatabase>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "app/EventHandler.h"
 
 #include "app/MessageBoxes.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 #include "data/DataSource.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 #include "grid/CDSGrid.h"
 #include "search/CityTable.h"
 #include "search/PlaceLookup.h"

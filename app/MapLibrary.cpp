@@ -1,6 +1,6 @@
 #include "app/MapLibrary.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "map/EngineNotices.h"
 #include "map/MapLibraryEntry.h"
 

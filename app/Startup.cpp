@@ -2,8 +2,8 @@
 
 #include "app/LokaraMainForm.h"
 #include "app/MessageBoxes.h"
-#include "data/Exception.h"
-#include "data/InstalledDatabase.h"
+#include "base/Exception.h"
+#include "base/InstalledDatabase.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "SyntheticCities.h"
 
-#include "data/CityDatabaseWriter.h"
+#include "citydb/CityDatabaseWriter.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 

@@ -6,7 +6,7 @@
 #include "SyntheticCities.h"
 #include "search/RadiusSearch.h"
 #include "data/ClientDataSet.h"
-#include "data/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "data/SqliteQuery.h"
 
 #include <QCoreApplication>

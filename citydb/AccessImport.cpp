@@ -4,9 +4,9 @@
 #include "citydb/JetNumber.h"
 #include "citydb/MdbStreamReader.h"
 #include "data/AccessFile.h"
-#include "data/CityDatabaseOutput.h"
-#include "data/Exception.h"
-#include "data/TextTrim.h"
+#include "citydb/CityDatabaseOutput.h"
+#include "base/Exception.h"
+#include "base/TextTrim.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "citydb/MdbReaderProcess.h"
-#include "data/ImportProgress.h"
+#include "citydb/ImportProgress.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "data/ClientDataSet.h"
 
 #include "data/DataSetProvider.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/FieldList.h"
 
 // Announces a change of the rows to the views on construction and its end on

@@ -1,6 +1,6 @@
 #include "data/DataSet.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 TDataSet::TDataSet(QObject *owner) : QObject(owner)
 {

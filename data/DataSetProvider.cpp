@@ -1,6 +1,6 @@
 #include "data/DataSetProvider.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/RecordStore.h"
 
 TDataSetProvider::TDataSetProvider(QObject *owner) : QObject(owner)

@@ -1,6 +1,6 @@
 #include "data/FieldList.h"
 
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 
 QStringList SplitFieldList(const QString &fields)
 {

@@ -1,7 +1,7 @@
 #include "data/RecordBuffer.h"
 
-#include "data/BlobText.h"
-#include "data/NumberFormat.h"
+#include "base/BlobText.h"
+#include "base/NumberFormat.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "data/RowOrders.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/FieldList.h"
 #include "data/RecordStore.h"
 #include "data/SortOrder.h"

@@ -1,7 +1,7 @@
 #include "data/SqliteConnection.h"
 
 #include "data/AccessFile.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqliteStatement.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "data/SqliteQuery.h"
 
-#include "data/BlobText.h"
-#include "data/Exception.h"
-#include "data/NumberFormat.h"
+#include "base/BlobText.h"
+#include "base/Exception.h"
+#include "base/NumberFormat.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteStatement.h"
 

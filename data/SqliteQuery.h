@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/DataSet.h"
-#include "data/StringList.h"
+#include "base/StringList.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "data/SqliteStatement.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <sqlite3.h>
 

@@ -5,7 +5,7 @@
 // no part file stays behind. How the runs ended goes to standard error now and then.
 
 #include "citydb/AccessImport.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // libFuzzer target for the column layout reader. Any bytes either read as a layout or raise
 // EReadError. A layout that reads writes back to one that reads again to the same text.
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "grid/ColumnLayout.h"
 #include "grid/DBGridColumns.h"
 

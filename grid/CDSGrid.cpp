@@ -2,8 +2,8 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "data/Exception.h"
-#include "data/ExceptionHandler.h"
+#include "base/Exception.h"
+#include "base/ExceptionHandler.h"
 #include "data/FieldList.h"
 #include "grid/ColumnLayout.h"
 #include "grid/GridCellDelegate.h"

@@ -1,8 +1,8 @@
 #include "grid/ColumnLayout.h"
 
-#include "data/AtomicFileWriter.h"
-#include "data/Exception.h"
-#include "data/RegularFile.h"
+#include "base/AtomicFileWriter.h"
+#include "base/Exception.h"
+#include "base/RegularFile.h"
 #include "grid/DBGridColumns.h"
 
 #include <QFile>

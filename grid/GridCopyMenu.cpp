@@ -1,6 +1,6 @@
 #include "grid/GridCopyMenu.h"
 
-#include "data/ExceptionHandler.h"
+#include "base/ExceptionHandler.h"
 #include "grid/CDSGrid.h"
 #include "grid/GridExport.h"
 

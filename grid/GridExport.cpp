@@ -1,7 +1,7 @@
 #include "grid/GridExport.h"
 
-#include "data/AtomicFileWriter.h"
-#include "data/Exception.h"
+#include "base/AtomicFileWriter.h"
+#include "base/Exception.h"
 #include "data/Field.h"
 #include "grid/CDSGrid.h"
 #include "grid/Column.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TableText.h"
+#include "base/TableText.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"
-#include "data/ExceptionHandler.h"
+#include "base/ExceptionHandler.h"
 #include "grid/CDSGrid.h"
 #include "grid/CheckListBox.h"
 

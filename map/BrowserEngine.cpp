@@ -1,6 +1,6 @@
 #include "map/BrowserEngine.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

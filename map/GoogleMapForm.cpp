@@ -1,6 +1,6 @@
 #include "map/GoogleMapForm.h"
 
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 #include "map/MapAddress.h"
 #include "map/MapLibraryEntry.h"
 #include "map/WebBrowser.h"

@@ -1,6 +1,6 @@
 #include "map/WebBrowser.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "map/BrowserEngine.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "search/CityTable.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/Field.h"
 #include "data/SqliteQuery.h"
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 
 #include <QStringList>
 

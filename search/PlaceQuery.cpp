@@ -1,6 +1,6 @@
 #include "search/PlaceQuery.h"
 
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 
 TPlaceQuery TPlaceQuery::ZipCode(const QString &zipCode)
 {

@@ -1,6 +1,6 @@
 #include "search/RadiusSearch.h"
 
-#include "data/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "search/ZipCodeText.h"
 
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 
 #include <algorithm>
 

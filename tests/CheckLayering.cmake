@@ -1,22 +1,24 @@
 # Fails when a folder includes a header of a folder it may not use:
-#   data/ none of ours; citydb/, search/, grid/ and map/ data/; app/ any but citydb/;
-#   tools/ data/, citydb/ and search/.
+#   base/ none of ours; data/ base/; citydb/, search/, grid/ and map/ base/ and data/;
+#   app/ any but citydb/ (the imports never reach the window); tools/ base/, data/, citydb/
+#   and search/.
 # cmake -DSOURCE_DIR=<tree> [-DPLANT=<folder>:<header>] -P CheckLayering.cmake
 # PLANT adds one include to a folder, to show that the check catches it.
 
 cmake_minimum_required(VERSION 3.25)
 
-set(allowed_data "data")
-set(allowed_citydb "data;citydb")
-set(allowed_search "data;search")
-set(allowed_grid "data;grid")
-set(allowed_map "data;map")
-set(allowed_app "data;search;grid;map;app")
-set(allowed_tools "data;citydb;search;tools")
-set(ours "data;citydb;search;grid;map;app;tools")
+set(allowed_base "base")
+set(allowed_data "base;data")
+set(allowed_citydb "base;data;citydb")
+set(allowed_search "base;data;search")
+set(allowed_grid "base;data;grid")
+set(allowed_map "base;data;map")
+set(allowed_app "base;data;search;grid;map;app")
+set(allowed_tools "base;data;citydb;search;tools")
+set(ours "base;data;citydb;search;grid;map;app;tools")
 
 set(violations "")
-foreach(folder data citydb search grid map app tools)
+foreach(folder ${ours})
     file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
     set(includes "")
     foreach(source IN LISTS sources)

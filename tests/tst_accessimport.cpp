@@ -6,7 +6,7 @@
 #include "citydb/MdbReaderProcess.h"
 #include "citydb/MdbStreamReader.h"
 #include "data/AccessFile.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QDir>
 #include <QProcess>

@@ -4,8 +4,8 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "data/Exception.h"
-#include "data/ExceptionHandler.h"
+#include "base/Exception.h"
+#include "base/ExceptionHandler.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
 #include "grid/CheckListBox.h"

@@ -6,7 +6,7 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "grid/CDSGrid.h"
 #include "grid/ColumnLayout.h"
 

@@ -5,9 +5,9 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "data/Exception.h"
-#include "data/ExceptionHandler.h"
-#include "data/TableText.h"
+#include "base/Exception.h"
+#include "base/ExceptionHandler.h"
+#include "base/TableText.h"
 #include "grid/CDSGrid.h"
 #include "grid/GridCopyMenu.h"
 #include "grid/GridExport.h"

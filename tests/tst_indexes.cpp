@@ -5,7 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 

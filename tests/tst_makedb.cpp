@@ -337,6 +337,8 @@ void TestMakeDb::malformedLineStopsWithoutOutput_data()
         << QByteArray("US\t12345\tTown\tState\tST\tCounty\t1\t\t\t40.0\t-180.01\t4\n") << "longitude -180.01 is out of range";
     QTest::newRow("blank line") << QByteArray("\n") << "a blank line before the end of the file";
     QTest::newRow("blank lines") << QByteArray("\n \t\r\n\r\n") << "a blank line before the end of the file";
+    QTest::newRow("line too long") << QByteArray(64 * 1024 + 1, 'x') + '\n' << "the line is longer than 65536 bytes";
+    QTest::newRow("longest line") << QByteArray(64 * 1024 - 1, 'x') + '\n' << "1 fields, expected 12";
     QTest::newRow("NUL byte") << QByteArray("US\t12345\tTo\0wn\tState\tST\tCounty\t1\t\t\t40.0\t-70.0\t4\n", 46)
                               << "the line holds a NUL byte";
     QTest::newRow("not UTF-8") << QByteArray("US\t12345\tDo\xf1" "a\tState\tST\tCounty\t1\t\t\t40.0\t-70.0\t4\n")

@@ -2,7 +2,7 @@
 // and refusals, the engine's sandbox setting and the unit's variables. The window as the
 // program loads and shows it is tst_googlemap's.
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "map/BrowserEngine.h"
 #include "map/GoogleMapForm.h"
 #include "map/MapAddress.h"

@@ -6,7 +6,7 @@
 #include "app/LokaraMainForm.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqliteConnection.h"
 
 #include <QTimer>

@@ -1,5 +1,5 @@
-#include "data/NumberFormat.h"
-#include "data/TableText.h"
+#include "base/NumberFormat.h"
+#include "base/TableText.h"
 
 #include <QtTest>
 

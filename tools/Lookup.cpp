@@ -1,7 +1,7 @@
 // lokara-lookup: the place lookups and the searches around places and points, from the shell.
 
-#include "data/Exception.h"
-#include "data/InstalledDatabase.h"
+#include "base/Exception.h"
+#include "base/InstalledDatabase.h"
 #include "data/SqliteConnection.h"
 #include "search/CityTable.h"
 #include "tools/LookupArguments.h"

@@ -1,6 +1,6 @@
 #include "tools/LookupArguments.h"
 
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 #include "search/RadiusSearch.h"
 #include "search/ZipCodeText.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "data/TableText.h"
 #include "search/GreatCircle.h"
 #include "search/PlaceQuery.h"
 

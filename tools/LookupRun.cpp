@@ -1,6 +1,6 @@
 #include "tools/LookupRun.h"
 
-#include "data/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "data/SortOrder.h"
 #include "search/PlaceLookup.h"
 #include "search/PlaceRows.h"

@@ -3,9 +3,9 @@
 
 #include "citydb/AccessImport.h"
 #include "data/AccessFile.h"
-#include "data/CityDatabaseOutput.h"
-#include "data/Exception.h"
-#include "data/GeoNamesImport.h"
+#include "citydb/CityDatabaseOutput.h"
+#include "base/Exception.h"
+#include "citydb/GeoNamesImport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "tools/PlaceOutput.h"
 
-#include "data/NumberFormat.h"
+#include "base/NumberFormat.h"
+#include "base/TableText.h"
 #include "data/RecordStore.h"
-#include "data/TableText.h"
 #include "search/PlaceRows.h"
 #include "tools/LookupRun.h"
 #include "tools/TerminalText.h"

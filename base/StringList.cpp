@@ -1,4 +1,4 @@
-#include "data/StringList.h"
+#include "base/StringList.h"
 
 void TStringList::SetText(const QString &text)
 {

@@ -1,7 +1,7 @@
-#include "data/TableText.h"
+#include "base/TableText.h"
 
-#include "data/NumberFormat.h"
-#include "data/TextTrim.h"
+#include "base/NumberFormat.h"
+#include "base/TextTrim.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "data/BlobText.h"
+#include "base/BlobText.h"
 
 #include <QByteArray>
 

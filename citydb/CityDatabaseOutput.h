@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CityDatabaseWriter.h"
+#include "citydb/CityDatabaseWriter.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "data/NumberFormat.h"
+#include "base/NumberFormat.h"
 
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "data/InstalledDatabase.h"
+#include "base/InstalledDatabase.h"
 
 #include <QDir>
 

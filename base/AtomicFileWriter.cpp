@@ -1,6 +1,6 @@
-#include "data/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 
-#include "data/RegularFile.h"
+#include "base/RegularFile.h"
 
 #include <unistd.h>
 

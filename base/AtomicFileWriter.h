@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QSaveFile>
 

@@ -1,6 +1,6 @@
-#include "data/CityDatabaseWriter.h"
+#include "citydb/CityDatabaseWriter.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqliteStatement.h"
 
 #include <QFile>

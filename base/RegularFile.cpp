@@ -1,4 +1,4 @@
-#include "data/RegularFile.h"
+#include "base/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>

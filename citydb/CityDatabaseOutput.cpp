@@ -1,6 +1,6 @@
-#include "data/CityDatabaseOutput.h"
+#include "citydb/CityDatabaseOutput.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/CityDatabaseWriter.h"
-#include "data/ImportProgress.h"
+#include "citydb/CityDatabaseWriter.h"
+#include "citydb/ImportProgress.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "data/TextTrim.h"
+#include "base/TextTrim.h"
 
 QString TrimControls(const QString &text)
 {

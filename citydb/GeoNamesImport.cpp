@@ -1,8 +1,8 @@
-#include "data/GeoNamesImport.h"
+#include "citydb/GeoNamesImport.h"
 
 #include "data/AccessFile.h"
-#include "data/CityDatabaseOutput.h"
-#include "data/Exception.h"
+#include "citydb/CityDatabaseOutput.h"
+#include "base/Exception.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -74,6 +74,10 @@ QString OpenSource(QFile &source, const QString &sourcePath)
     return sourcePath;
 }
 
+// A place takes about a hundred bytes; a longer line is no place, and reading it whole could
+// take all the memory there is (a file without a line break).
+constexpr qint64 kLongestLine = 64 * 1024;
+
 // Adds every place of the source to the writer and gives their number. A pipe knows its end
 // only when a read finds nothing more, so the loop reads until then instead of asking first.
 // Blank lines may end the file (editors and shells add them); one followed by a place is a
@@ -85,9 +89,13 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
     int rows = 0;
     int lineNumber = 0;
     int firstBlankLine = 0; // of the blank lines since the last place; 0 when none
-    for (QByteArray bytes = source.readLine(); !bytes.isEmpty(); bytes = source.readLine()) {
+    // readLine(n) gives at most n - 1 bytes: one more than the longest line shows a longer one.
+    const qint64 readLimit = kLongestLine + 2;
+    for (QByteArray bytes = source.readLine(readLimit); !bytes.isEmpty(); bytes = source.readLine(readLimit)) {
         ++lineNumber;
         bytesRead += bytes.size();
+        if (bytes.size() > kLongestLine)
+            throw Exception(QStringLiteral("%1:%2: the line is longer than %3 bytes").arg(sourceName).arg(lineNumber).arg(kLongestLine));
         if (progress)
             progress(bytesRead, size);
         // An Access file is read by its name only (libmdb reads its pages in any order): one

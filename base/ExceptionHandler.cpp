@@ -1,6 +1,6 @@
-#include "data/ExceptionHandler.h"
+#include "base/ExceptionHandler.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QtGlobal>
 
