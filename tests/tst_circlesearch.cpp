@@ -63,12 +63,26 @@ private:
     std::vector<TScannedPlace> scan(const TGeoPoint &centre, double radius);
 
     TSqliteConnection m_connection;
+    // Every place by city and ZIP code: its row as one line, and its point.
+    std::vector<std::pair<QString, TGeoPoint>> m_places;
 };
 
 void TestCircleSearch::initTestCase()
 {
     m_connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
     m_connection.Open();
+    TSqliteQuery query;
+    query.SetConnection(&m_connection);
+    query.SQL().SetText(QStringLiteral(
+        "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata ORDER BY CITY, ZIPCODE"));
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        QStringList cells;
+        for (int f = 0; f < query.FieldCount(); ++f)
+            cells << query.Field(f)->AsString();
+        m_places.emplace_back(cells.join(QLatin1Char('|')), TGeoPoint{query.Field(4)->AsFloat(), query.Field(5)->AsFloat()});
+    }
+    QVERIFY(m_places.size() > 40000);
 }
 
 TGeoPoint TestCircleSearch::placeOf(const QString &zipCode)
@@ -83,19 +97,9 @@ TGeoPoint TestCircleSearch::placeOf(const QString &zipCode)
 
 std::vector<TScannedPlace> TestCircleSearch::scan(const TGeoPoint &centre, double radius)
 {
-    TSqliteQuery query;
-    query.SetConnection(&m_connection);
-    query.SQL().SetText(QStringLiteral(
-        "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata ORDER BY CITY, ZIPCODE"));
-    query.Open();
     std::vector<TScannedPlace> places;
-    for (; !query.Eof(); query.Next()) {
-        QStringList cells;
-        for (int f = 0; f < query.FieldCount(); ++f)
-            cells << query.Field(f)->AsString();
-        const TGeoPoint point{query.Field(4)->AsFloat(), query.Field(5)->AsFloat()};
-        places.push_back({cells.join(QLatin1Char('|')), GreatCircleDistance(centre, point, radius)});
-    }
+    for (const auto &[row, point] : m_places)
+        places.push_back({row, GreatCircleDistance(centre, point, radius)});
     return places;
 }
 

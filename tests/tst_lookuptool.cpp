@@ -534,15 +534,23 @@ void TestLookupTool::distancesAreTheGreatCircle_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("zipCode");
-    QTest::addColumn<double>("published");
+    QTest::addColumn<double>("published");  // 0 for none
+    // How far a published figure may be: ZIP code tables place a ZIP code's centre differently.
+    QTest::addColumn<double>("tolerance");
     // Palo Alto is 24.8 miles from the Mission, as ZIP code distance tables give it.
-    QTest::newRow("94110 to Palo Alto 94303") << QStringList{"94110", "--within", "30"} << "94303" << 24.8;
-    QTest::newRow("New York 10001 to Allston 02134") << QStringList{"10001", "--within", "200"} << "02134" << 0.0;
+    QTest::newRow("94110 to Palo Alto 94303") << QStringList{"94110", "--within", "30"} << "94303" << 24.8 << 0.0;
+    // Figures of online ZIP code distance calculators (haversine between ZIP code centres).
+    QTest::newRow("New York 10001 to Beverly Hills 90210")
+        << QStringList{"10001", "--nearest", "41490"} << "90210" << 2445.5 << 0.005;
+    QTest::newRow("Chicago 60601 to Miami 33101") << QStringList{"60601", "--nearest", "41490"} << "33101" << 1187.2 << 0.005;
+    QTest::newRow("Dallas 75201 to Seattle 98101") << QStringList{"75201", "--nearest", "41490"} << "98101" << 1682.4 << 0.005;
+    QTest::newRow("New York 10001 to Allston 02134") << QStringList{"10001", "--within", "200"} << "02134" << 0.0 << 0.0;
     QTest::newRow("Adak 99546 to FPO 96507 across the 180th meridian, in kilometres")
-        << QStringList{"99546", "--within", "500", "--km"} << "96507" << 0.0;
-    QTest::newRow("the South Pole station 96598 to its nearest") << QStringList{"--near", "-89.9976,139.2729", "--nearest", "3"}
-                                                                 << "96598" << 0.0;
-    QTest::newRow("a point on the 180th meridian") << QStringList{"--near", "51.7,180", "--within", "250"} << "99546" << 0.0;
+        << QStringList{"99546", "--within", "500", "--km"} << "96507" << 0.0 << 0.0;
+    QTest::newRow("the South Pole station 96598 to its nearest")
+        << QStringList{"--near", "-89.9976,139.2729", "--nearest", "3"} << "96598" << 0.0 << 0.0;
+    QTest::newRow("a point on the 180th meridian") << QStringList{"--near", "51.7,180", "--within", "250"} << "99546" << 0.0
+                                                   << 0.0;
 }
 
 // Every DISTANCE is the great-circle distance by the spherical law of cosines, computed here
@@ -552,6 +560,7 @@ void TestLookupTool::distancesAreTheGreatCircle()
     QFETCH(QStringList, arguments);
     QFETCH(QString, zipCode);
     QFETCH(double, published);
+    QFETCH(double, tolerance);
     const TRun result = run(arguments + QStringList{"--distance", "--format", "json"});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.exitCode, 0);
@@ -593,7 +602,8 @@ void TestLookupTool::distancesAreTheGreatCircle()
         if (row.value("ZIPCODE").toString() == zipCode) {
             seen = true;
             if (published > 0)
-                QCOMPARE(shown, published);
+                QVERIFY2(std::fabs(shown - published) <= published * tolerance,
+                         qPrintable(QStringLiteral("%1 against the published %2").arg(shown).arg(published)));
         }
     }
     QVERIFY2(seen, qPrintable(zipCode));
