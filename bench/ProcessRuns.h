@@ -1,7 +1,13 @@
 #pragma once
 
+#include "Median.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // Whole programs run from a benchmark: the command as its words, the first one found on the PATH.
 using TCommand = std::vector<std::string>;
@@ -32,13 +38,6 @@ long OutputLines(const TCommand &command, const std::string &input = std::string
 // iteration times.
 template <typename State>
 std::vector<double> MediansInTurns(State &state, const std::vector<TFedCommand> &commands);
-
-#include "Median.h"
-
-#include <algorithm>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 template <typename State>
 std::vector<double> MediansInTurns(State &state, const std::vector<TFedCommand> &commands)

@@ -14,7 +14,6 @@ class TSqliteConnection;
 
 // The columns of a run's table: the query, then the place columns (PlaceRows.h) one further on.
 inline constexpr int kQueryColumn = 0;
-inline constexpr int kRunColumnCount = 1 + kPlaceColumnCount;
 
 // A run of lokara-lookup: every query the arguments name, each looked up and searched around
 // as asked, into one table; a query that finds nothing is reported and the run goes on.
