@@ -19,6 +19,7 @@
 #include "search/PlaceLookup.h"
 #include "search/PlaceQuery.h"
 #include "search/RadiusSearch.h"
+#include "search/StateCodes.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -277,11 +278,7 @@ void TfLokaraMain::FormShow()
 
 void TfLokaraMain::FillStateList()
 {
-    static const char *const codes[] = {
-        "AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN", "KS", "KY",
-        "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ", "NM", "NV", "NY", "OH",
-        "OK", "OR", "PA", "PR", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VT", "WA", "WI", "WV", "WY"};
-    for (const char *code : codes)
+    for (const char *code : kStateCodes)
         cmbxSt8s->addItem(QLatin1String(code));
     cmbxSt8s->SetItemIndex(-1);
 }

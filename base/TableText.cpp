@@ -71,37 +71,6 @@ void AppendDelimited(QString &out, const QStringList &cells, const TDelimited &s
     out += style.lineEnd;
 }
 
-void AppendJsonString(QString &out, const QString &text)
-{
-    out += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            break;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        default:
-            // All of C0, DEL and C1: no control character leaves unescaped, not even to a terminal.
-            if (c.category() == QChar::Other_Control)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += u'"';
-}
-
 QString JsonText(const TTextTable &table)
 {
     if (table.rows.isEmpty())
@@ -137,4 +106,35 @@ QByteArray TableText(const TTextTable &table, TTableFormat format)
     for (const QStringList &row : table.rows)
         AppendDelimited(out, row, style, &table.textColumns);
     return out.toUtf8();
+}
+
+void AppendJsonString(QString &out, const QString &text)
+{
+    out += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            // All of C0, DEL and C1: no control character leaves unescaped, not even to a terminal.
+            if (c.category() == QChar::Other_Control)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
 }

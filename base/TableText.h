@@ -33,3 +33,6 @@ enum class TTableFormat {
 
 // The title line and every row in the format, encoded as UTF-8.
 QByteArray TableText(const TTextTable &table, TTableFormat format);
+
+// Appends the text as a JSON string: quoted, with every control character escaped.
+void AppendJsonString(QString &out, const QString &text);

@@ -11,7 +11,7 @@
 
 extern char **environ;
 
-TProcessRun RunProcess(const TCommand &command, int output)
+TProcessRun RunProcess(const TCommand &command, int output, const std::string &input)
 {
     std::vector<char *> argv;
     for (const std::string &argument : command)
@@ -21,6 +21,8 @@ TProcessRun RunProcess(const TCommand &command, int output)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -32,10 +34,10 @@ TProcessRun RunProcess(const TCommand &command, int output)
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), usage.ru_maxrss / 1024.0};
 }
 
-long OutputLines(const TCommand &command)
+long OutputLines(const TCommand &command, const std::string &input)
 {
     std::FILE *file = std::tmpfile();
-    if (!file || RunProcess(command, fileno(file)).seconds < 0)
+    if (!file || RunProcess(command, fileno(file), input).seconds < 0)
         return -1;
     std::rewind(file);
     long lines = 0;

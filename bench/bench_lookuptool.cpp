@@ -1,86 +1,245 @@
-// lokara-lookup as a whole process, against the sqlite3 shell running the same radius
-// statement on the same file: `lokara-lookup 94110 --radius 50` and
-// `sqlite3 -readonly -header -tabs USCities.db "<statement>"`, started in turns so that
-// both meet the same load on this shared machine; the medians of the run times compared.
-// `lokara-lookup --version`, started in the same turns, shows what starting the program
-// (loading Qt Core) costs before any database work.
+// lokara-lookup as a whole process, against the sqlite3 shell answering the same question on
+// the same file, the commands started in turns so that all meet the same load on this shared
+// machine; the medians of the run times compared.
+// - The window's radius: `lokara-lookup 94110 --radius 50` against the radius statement.
+//   `lokara-lookup --version` shows what starting the program (loading Qt Core) costs.
+// - A true circle: `lokara-lookup 94110 --within 50 --distance` against a statement of the
+//   same box on the index plus the haversine in SQL (the shell's math functions), and against
+//   that distance over every row. In-process too: the tool's run and output against SQLite
+//   stepping through the two statements.
+// - A batch: the 41,490 ZIP codes of the table through `lokara-lookup -` against the shell
+//   running the 41,490 lookups from one script.
 
 #include "BenchMain.h"
 #include "Median.h"
 #include "ProcessRuns.h"
 #include "data/SqliteConnection.h"
+#include "search/GreatCircle.h"
 #include "search/PlaceLookup.h"
 #include "search/RadiusSearch.h"
+#include "tools/LookupArguments.h"
+#include "tools/LookupRun.h"
+#include "tools/PlaceOutput.h"
 
-#include <algorithm>
+#include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 
 namespace {
 
-void LookupVersusShell(benchmark::State &state)
+std::optional<TPlace> Place94110()
 {
     TSqliteConnection connection;
     connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
     connection.Open();
-    const std::optional<TPlace> place = TPlaceLookup(&connection).ByZipCode(QStringLiteral("94110"));
+    return TPlaceLookup(&connection).ByZipCode(QStringLiteral("94110"));
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The places within 50 miles of 94110 with their distances to a tenth, by city and ZIP code,
+// as a statement of the shell: through the box around the circle on the index, or over every row.
+std::string CircleStatement(const TGeoPoint &centre, bool throughTheBox)
+{
+    const std::string lat = Number(centre.latitude);
+    const std::string lon = Number(centre.longitude);
+    const std::string distance = "2 * 3958.8 * asin(min(1, sqrt(pow(sin(radians(LATITUDE - " + lat +
+                                 ") / 2), 2) + cos(radians(" + lat + ")) * cos(radians(LATITUDE)) * pow(sin(radians(LONGITUDE - " +
+                                 lon + ") / 2), 2))))";
+    std::string where;
+    if (throughTheBox) {
+        const TGeoBox box = BoxAround(centre, 50, kEarthRadiusMiles);
+        where = " WHERE LONGITUDE BETWEEN " + Number(box.longitudeRanges[0].west) + " AND " +
+                Number(box.longitudeRanges[0].east) + " AND LATITUDE BETWEEN " + Number(box.lowestLatitude) + " AND " +
+                Number(box.highestLatitude);
+    }
+    return "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE, round(d, 1) AS DISTANCE FROM "
+           "(SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE, " +
+           distance + " AS d FROM uscitiesdata" + where + ") WHERE d <= 50 ORDER BY CITY, ZIPCODE";
+}
+
+TGeoPoint PointOf(const TPlace &place)
+{
+    return {place.latitude.toDouble(), place.longitude.toDouble()};
+}
+
+void LookupVersusShell(benchmark::State &state)
+{
+    const std::optional<TPlace> place = Place94110();
     if (!place) {
         state.SkipWithError("94110 is not in the city database");
         return;
     }
     const QString statement = PlanRadiusSearch(place->latitude, place->longitude, 4).statement;
-
     const TCommand lookup{LOKARA_LOOKUP, "94110", "--radius", "50"};
-    const TCommand start{LOKARA_LOOKUP, "--version"};
     const TCommand shell{"sqlite3", "-readonly", "-header", "-tabs", LOKARA_DATABASE, statement.toStdString()};
     const long lookupLines = OutputLines(lookup);
-    const long shellLines = OutputLines(shell);
-    if (lookupLines < 2 || lookupLines != shellLines) {
+    if (lookupLines < 2 || lookupLines != OutputLines(shell)) {
         state.SkipWithError("lokara-lookup and sqlite3 do not list the same number of places");
         return;
     }
+    const std::vector<double> medians = MediansInTurns(state, {{lookup, {}}, {shell, {}}, {{LOKARA_LOOKUP, "--version"}, {}}});
+    if (medians.empty())
+        return;
+    state.counters["places"] = double(lookupLines - 1);
+    state.counters["lookup_median_ms"] = medians[0] * 1e3;
+    state.counters["sqlite3_median_ms"] = medians[1] * 1e3;
+    state.counters["lookup_start_median_ms"] = medians[2] * 1e3;
+    state.counters["ratio"] = medians[0] / medians[1];
+}
 
-    const int devNull = open("/dev/null", O_WRONLY);
-    std::vector<double> lookupTimes;
-    std::vector<double> shellTimes;
-    std::vector<double> startTimes;
-    int turn = 0;
-    for (auto _ : state) {
-        // Each command goes first in every third turn.
-        const TCommand *order[] = {&lookup, &shell, &start};
-        std::rotate(order, order + turn % 3, order + 3);
-        ++turn;
-        double lookupTime = 0;
-        double shellTime = 0;
-        double startTime = 0;
-        for (const TCommand *command : order) {
-            const double time = RunProcess(*command, devNull).seconds;
-            (command == &lookup ? lookupTime : command == &shell ? shellTime : startTime) = time;
+void WithinVersusShell(benchmark::State &state)
+{
+    const std::optional<TPlace> place = Place94110();
+    if (!place) {
+        state.SkipWithError("94110 is not in the city database");
+        return;
+    }
+    const TCommand lookup{LOKARA_LOOKUP, "94110", "--within", "50", "--distance"};
+    const TCommand box{"sqlite3", "-readonly", "-header", "-tabs", LOKARA_DATABASE, CircleStatement(PointOf(*place), true)};
+    const TCommand scan{"sqlite3", "-readonly", "-header", "-tabs", LOKARA_DATABASE, CircleStatement(PointOf(*place), false)};
+    const long lookupLines = OutputLines(lookup);
+    if (lookupLines < 2 || lookupLines != OutputLines(box) || lookupLines != OutputLines(scan)) {
+        state.SkipWithError("lokara-lookup and sqlite3 do not list the same number of places");
+        return;
+    }
+    const std::vector<double> medians = MediansInTurns(state, {{lookup, {}}, {box, {}}, {scan, {}}});
+    if (medians.empty())
+        return;
+    state.counters["places"] = double(lookupLines - 1);
+    state.counters["lookup_median_ms"] = medians[0] * 1e3;
+    state.counters["sqlite3_box_median_ms"] = medians[1] * 1e3;
+    state.counters["sqlite3_scan_median_ms"] = medians[2] * 1e3;
+    state.counters["ratio_box"] = medians[0] / medians[1];
+    state.counters["ratio_scan"] = medians[0] / medians[2];
+}
+
+// The rows of a statement, every column read as text as the shell prints it.
+long StepThrough(sqlite3 *db, const std::string &statement)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, statement.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    long rows = 0;
+    size_t bytes = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            sqlite3_column_text(stmt, c);
+            bytes += size_t(sqlite3_column_bytes(stmt, c));
         }
-        if (lookupTime < 0 || shellTime < 0 || startTime < 0) {
-            state.SkipWithError("a run failed");
+    }
+    benchmark::DoNotOptimize(bytes);
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+void WithinInProcess(benchmark::State &state)
+{
+    const std::optional<TPlace> place = Place94110();
+    sqlite3 *db = nullptr;
+    if (!place || sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot read 94110 from the city database");
+        sqlite3_close(db);
+        return;
+    }
+    const TLookupArguments arguments = TLookupArguments::Parse(
+        {QStringLiteral("lokara-lookup"), QStringLiteral("94110"), QStringLiteral("--within"), QStringLiteral("50"),
+         QStringLiteral("--distance")});
+    TSqliteConnection connection;
+    connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
+    connection.Open();
+    const std::string box = CircleStatement(PointOf(*place), true);
+    const std::string scan = CircleStatement(PointOf(*place), false);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> lookupTimes, boxTimes, scanTimes;
+    long places = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        TLookupRun run(connection, arguments, [](const QString &) {});
+        run.RunAll(stdin);
+        const QByteArray text = PlaceOutputText(run.Rows(), run.Order(), run.ShownColumns(), arguments.format, false);
+        benchmark::DoNotOptimize(text.data());
+        lookupTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        start = Clock::now();
+        places = StepThrough(db, box);
+        boxTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        start = Clock::now();
+        const long scanned = StepThrough(db, scan);
+        scanTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        if (places != run.Rows().RowCount() || scanned != places) {
+            state.SkipWithError("the tool and the statements do not find the same number of places");
             break;
         }
-        state.SetIterationTime(lookupTime);
-        lookupTimes.push_back(lookupTime);
-        shellTimes.push_back(shellTime);
-        startTimes.push_back(startTime);
+        state.SetIterationTime(lookupTimes.back());
     }
-    close(devNull);
-    if (lookupTimes.empty())
+    sqlite3_close(db);
+    state.counters["places"] = double(places);
+    state.counters["lookup_median_ms"] = Median(lookupTimes) * 1e3;
+    state.counters["sqlite_box_median_ms"] = Median(boxTimes) * 1e3;
+    state.counters["sqlite_scan_median_ms"] = Median(scanTimes) * 1e3;
+    state.counters["ratio_box"] = Median(lookupTimes) / Median(boxTimes);
+    state.counters["ratio_scan"] = Median(lookupTimes) / Median(scanTimes);
+}
+
+void BatchVersusShell(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    if (!dir.isValid() || sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT ZIPCODE FROM uscitiesdata", -1, &stmt, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot read the ZIP codes");
+        sqlite3_close(db);
         return;
-    const double lookupMedian = Median(lookupTimes);
-    const double shellMedian = Median(shellTimes);
-    state.counters["places"] = double(lookupLines - 1);
-    state.counters["lookup_median_ms"] = lookupMedian * 1e3;
-    state.counters["sqlite3_median_ms"] = shellMedian * 1e3;
-    state.counters["lookup_start_median_ms"] = Median(startTimes) * 1e3;
-    state.counters["ratio"] = lookupMedian / shellMedian;
+    }
+    const std::string zipCodes = dir.filePath(QStringLiteral("zipcodes.txt")).toStdString();
+    const std::string script = dir.filePath(QStringLiteral("lookups.sql")).toStdString();
+    long queries = 0;
+    {
+        std::ofstream lines(zipCodes);
+        std::ofstream lookups(script);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const std::string zip = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+            lines << zip << '\n';
+            lookups << "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata WHERE ZIPCODE = '" << zip
+                    << "' LIMIT 1;\n";
+            ++queries;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    const TCommand lookup{LOKARA_LOOKUP, "-"};
+    const TCommand shell{"sqlite3", "-readonly", "-tabs", LOKARA_DATABASE, ".read " + script};
+    // The tool writes a title line too.
+    const long lookupLines = OutputLines(lookup, zipCodes);
+    if (lookupLines != queries + 1 || OutputLines(shell) != queries) {
+        state.SkipWithError("lokara-lookup and sqlite3 do not find every ZIP code");
+        return;
+    }
+    const std::vector<double> medians = MediansInTurns(state, {{lookup, zipCodes}, {shell, {}}});
+    if (medians.empty())
+        return;
+    state.counters["queries"] = double(queries);
+    state.counters["lookup_median_ms"] = medians[0] * 1e3;
+    state.counters["sqlite3_median_ms"] = medians[1] * 1e3;
+    state.counters["ratio"] = medians[0] / medians[1];
 }
 
 } // namespace
 
 BENCHMARK(LookupVersusShell)->Iterations(90)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WithinVersusShell)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WithinInProcess)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BatchVersusShell)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 LOKARA_BENCHMARK_MAIN()

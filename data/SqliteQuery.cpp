@@ -25,22 +25,6 @@ TFieldType TypeOfDeclaration(const QByteArray &declared)
     return TFieldType::ftFMTBcd;
 }
 
-TValueKind KindOfStorageClass(int storageClass)
-{
-    switch (storageClass) {
-    case SQLITE_INTEGER:
-        return TValueKind::Integer;
-    case SQLITE_FLOAT:
-        return TValueKind::Float;
-    case SQLITE_TEXT:
-        return TValueKind::Text;
-    case SQLITE_BLOB:
-        return TValueKind::Blob;
-    default:
-        return TValueKind::Null;
-    }
-}
-
 } // namespace
 
 TSqliteQuery::TSqliteQuery(QObject *owner) : TDataSet(owner)
@@ -80,16 +64,21 @@ void TSqliteQuery::InternalOpen()
     SetFields(defs);
 }
 
-bool TSqliteQuery::Step()
+bool StepOn(const TSqliteConnection &connection, TSqliteStatement &statement)
 {
     try {
-        return m_statement->Step();
+        return statement.Step();
     } catch (const ESQLiteError &) {
         // SQLite reports a statement the connection stopped as "interrupted"; the connection knows why.
-        if (m_connection->StopReason().isEmpty())
+        if (connection.StopReason().isEmpty())
             throw;
-        throw ESQLiteError(QStringLiteral("%1 (in statement \"%2\")").arg(m_connection->StopReason(), m_sql.Text()));
+        throw ESQLiteError(QStringLiteral("%1 (in statement \"%2\")").arg(connection.StopReason(), statement.Sql()));
     }
+}
+
+bool TSqliteQuery::Step()
+{
+    return StepOn(*m_connection, *m_statement);
 }
 
 void TSqliteQuery::InternalClose()
@@ -118,7 +107,7 @@ void TSqliteQuery::Next()
 
 TValueKind TSqliteQuery::ValueKind(int fieldNo) const
 {
-    return KindOfStorageClass(m_statement->ColumnType(fieldNo));
+    return m_statement->ColumnKind(fieldNo);
 }
 
 QString TSqliteQuery::TextValue(int fieldNo) const

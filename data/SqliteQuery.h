@@ -53,3 +53,7 @@ private:
     bool m_eof = true;
     bool m_atFirst = false;
 };
+
+// Steps a statement of the connection to its next row; false when there is none. A statement
+// the connection stopped fails with the connection's reason.
+bool StepOn(const TSqliteConnection &connection, TSqliteStatement &statement);

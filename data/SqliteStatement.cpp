@@ -82,6 +82,43 @@ int TSqliteStatement::ColumnType(int column) const
     return sqlite3_column_type(m_stmt, column);
 }
 
+TValueKind TSqliteStatement::ColumnKind(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return TValueKind::Integer;
+    case SQLITE_FLOAT:
+        return TValueKind::Float;
+    case SQLITE_TEXT:
+        return TValueKind::Text;
+    case SQLITE_BLOB:
+        return TValueKind::Blob;
+    default:
+        return TValueKind::Null;
+    }
+}
+
+TValue TSqliteStatement::ColumnValue(int column) const
+{
+    TValue value;
+    value.kind = ColumnKind(column);
+    switch (value.kind) {
+    case TValueKind::Integer:
+        value.integer = ColumnInt64(column);
+        break;
+    case TValueKind::Float:
+        value.number = ColumnDouble(column);
+        break;
+    case TValueKind::Text:
+    case TValueKind::Blob:
+        value.bytes = ColumnUtf8(column);
+        break;
+    case TValueKind::Null:
+        break;
+    }
+    return value;
+}
+
 double TSqliteStatement::ColumnDouble(int column) const
 {
     return sqlite3_column_double(m_stmt, column);

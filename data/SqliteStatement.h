@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/RecordStore.h"
+
 #include <QString>
 #include <string_view>
 
@@ -16,6 +18,7 @@ public:
     TSqliteStatement(const TSqliteStatement &) = delete;
     TSqliteStatement &operator=(const TSqliteStatement &) = delete;
 
+    const QString &Sql() const { return m_sql; }
     int ParameterCount() const;
     // Binds text as a value (1-based index): it can never change what the statement does.
     void BindText(int index, const QString &value);
@@ -31,6 +34,10 @@ public:
     QByteArray ColumnDeclType(int column) const;
     // SQLite's storage class of the value in the current row (SQLITE_INTEGER … SQLITE_NULL).
     int ColumnType(int column) const;
+    // The same as a kind of value.
+    TValueKind ColumnKind(int column) const;
+    // The value with its kind; its bytes valid until the next Step or Reset.
+    TValue ColumnValue(int column) const;
     double ColumnDouble(int column) const;
     qint64 ColumnInt64(int column) const;
     // UTF-8 text of the value; valid until the next Step or Reset.

@@ -57,8 +57,16 @@ TLookupOutcome TPlaceLookup::Find(const TPlaceQuery &query) const
     // No row reads as empty texts, as the window shows it.
     if (query.kind == TPlaceQuery::TKind::ZipCode) {
         const TPlace place = ByZipCode(query.zipCode).value_or(TPlace());
-        return {place, TrimControls(place.city).isEmpty() ? QStringLiteral("No such ZipCode found") : QString()};
+        return {place, NotFoundMessage(query.kind, place.city)};
     }
     const TPlace place = ByCityState(query.city, query.state).value_or(TPlace());
-    return {place, TrimControls(place.zipCode).isEmpty() ? QStringLiteral("No such City/State combination found") : QString()};
+    return {place, NotFoundMessage(query.kind, place.zipCode)};
+}
+
+QString NotFoundMessage(TPlaceQuery::TKind kind, const QString &filledIn)
+{
+    if (!TrimControls(filledIn).isEmpty())
+        return QString();
+    return kind == TPlaceQuery::TKind::ZipCode ? QStringLiteral("No such ZipCode found")
+                                               : QStringLiteral("No such City/State combination found");
 }

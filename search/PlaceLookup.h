@@ -51,3 +51,8 @@ public:
 private:
     TSqliteConnection *m_connection;
 };
+
+// The found-or-not rule of a lookup of the kind, on the text it fills in (the city of a ZIP code,
+// the ZIP code of a city as the store reads it, empty without a row): the message the lookup
+// ends with when that text is only blanks and control characters, else empty.
+QString NotFoundMessage(TPlaceQuery::TKind kind, const QString &filledIn);

@@ -2,7 +2,11 @@
 // checks the installed tree: its files, the desktop entry and AppStream metadata as the
 // desktop's own validators see them, and the installed programs' command lines.
 
+#include "search/StateCodes.h"
+#include "tools/LookupArguments.h"
+
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -80,6 +84,8 @@ private slots:
     void desktopEntryStartsTheInstalledProgram();
     void metainfoPassesItsValidator();
     void copyrightCarriesTheDataAttribution();
+    void lookupCompletes_data();
+    void lookupCompletes();
     void commandLines_data();
     void commandLines();
     void answersNeedNoDisplay_data();
@@ -137,6 +143,7 @@ void TestInstall::installsExactlyTheApplication()
         QStringLiteral("lib/lokara/plugins/liblokara_map.so"),
         QStringLiteral("libexec/lokara/lokara-mdbread"),
         QStringLiteral("share/applications/%1.desktop").arg(kAppId),
+        QStringLiteral("share/bash-completion/completions/lokara-lookup"),
         QStringLiteral("share/doc/lokara/changelog.gz"),
         QStringLiteral("share/doc/lokara/copyright"),
         QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(kAppId),
@@ -194,6 +201,51 @@ void TestInstall::copyrightCarriesTheDataAttribution()
     QVERIFY(copyright.contains(QStringLiteral("Contains data from GeoNames (www.geonames.org), licensed under CC BY 4.0.")));
     QVERIFY(copyright.contains(QStringLiteral("Creative Commons Attribution 4.0 International Public License")));
     QVERIFY(copyright.contains(QStringLiteral("Section 8 -- Interpretation.")));
+}
+
+void TestInstall::lookupCompletes_data()
+{
+    QTest::addColumn<QStringList>("words");  // the command line, the word being completed last
+    QTest::addColumn<QString>("offered");
+
+    QStringList states;
+    for (const char *code : kStateCodes)
+        states << QString::fromLatin1(code);
+    QStringList options;
+    for (const QString &line : LookupUsage().split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch option = QRegularExpression(QStringLiteral("^  (?:-., )?(--[a-z]+)")).match(line);
+        if (option.hasMatch())
+            options << option.captured(1);
+    }
+    QVERIFY(options.size() > 8);
+    options.sort();
+    QTest::newRow("every option of --help") << QStringList{"-"} << options.join(u' ');
+    QTest::newRow("an option begun") << QStringList{"94110", "--wi"} << "--within";
+    QTest::newRow("formats") << QStringList{"--format", ""} << "csv geojson json tsv";
+    QTest::newRow("radii") << QStringList{"94110", "--radius", ""} << "10 20 30 40 50";
+    QTest::newRow("sort columns, descending") << QStringList{"--sort", "-z"} << "-ZIPCODE";
+    QTest::newRow("every state after a city") << QStringList{"Fresno", ""} << states.join(u' ');
+    QTest::newRow("states begun, in small letters") << QStringList{"Santa Rosa", "c"} << "CA CO CT";
+    QTest::newRow("nothing after a ZIP code") << QStringList{"94110", ""} << "";
+    QTest::newRow("nothing after an option's value") << QStringList{"--sort", "city", ""} << "";
+    QTest::newRow("no state for a distance") << QStringList{"--near", "1,2", "--within", ""} << "";
+}
+
+// The installed bash completion offers the options, the formats and the window's state codes.
+void TestInstall::lookupCompletes()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QString, offered);
+    const QString script = m_usr + QStringLiteral("/share/bash-completion/completions/lokara-lookup");
+    const Run run = runProgram(QStringLiteral("bash"),
+                               QStringList{"--norc", "--noprofile", "-c",
+                                           "source \"$1\" && shift && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && "
+                                           "_lokara_lookup && printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort",
+                                           "bash", script, "lokara-lookup"} +
+                                   words);
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(u' '), offered);
 }
 
 void TestInstall::commandLines_data()

@@ -4,17 +4,50 @@
 
 namespace {
 
-QString formatName(TTableFormat format)
+QString formatName(TLookupFormat format)
 {
     switch (format) {
-    case TTableFormat::Tsv:
+    case TLookupFormat::Tsv:
         return QStringLiteral("tsv");
-    case TTableFormat::Csv:
+    case TLookupFormat::Csv:
         return QStringLiteral("csv");
-    case TTableFormat::Json:
+    case TLookupFormat::Json:
         return QStringLiteral("json");
+    case TLookupFormat::GeoJson:
+        return QStringLiteral("geojson");
     }
     return QStringLiteral("?");
+}
+
+QString queryText(const TLookupQuery &query)
+{
+    const TPlaceQuery &place = query.place;
+    return place.kind == TPlaceQuery::TKind::ZipCode ? QStringLiteral("zip:%1 as \"%2\"").arg(place.zipCode, query.text)
+                                                     : QStringLiteral("city/state:%1/%2 as \"%3\"").arg(place.city, place.state, query.text);
+}
+
+// What a command line asks for beyond a place and the window's radius, in a few words.
+QStringList extras(const TLookupArguments &arguments)
+{
+    QStringList words;
+    if (arguments.batch)
+        words << QStringLiteral("batch");
+    for (const TLookupQuery &query : arguments.queries.mid(1))
+        words << queryText(query);
+    if (arguments.near)
+        words << QStringLiteral("near %1,%2").arg(QString::number(arguments.near->latitude, 'g', QLocale::FloatingPointShortest),
+                                                  QString::number(arguments.near->longitude, 'g', QLocale::FloatingPointShortest));
+    if (arguments.search == TLookupArguments::TSearch::Within)
+        words << QStringLiteral("within %1").arg(arguments.within);
+    if (arguments.search == TLookupArguments::TSearch::Nearest)
+        words << QStringLiteral("nearest %1").arg(arguments.nearest);
+    if (arguments.showDistance)
+        words << QStringLiteral("distance");
+    if (arguments.kilometres)
+        words << QStringLiteral("km");
+    if (!arguments.sortColumn.isEmpty())
+        words << QStringLiteral("sort ") + (arguments.sortDescending ? QStringLiteral("-") : QString()) + arguments.sortColumn;
+    return words;
 }
 
 // The parsed command line as one line: the action, then what it carries.
@@ -30,7 +63,8 @@ QString text(const TLookupArguments &arguments)
     case TLookupArguments::TAction::Lookup:
         break;
     }
-    const TPlaceQuery &place = arguments.place;
+    const TPlaceQuery place = arguments.queries.isEmpty() ? TPlaceQuery() : arguments.queries.first().place;
+    const QStringList more = extras(arguments);
     return QStringList{QStringLiteral("lookup"),
                        place.kind == TPlaceQuery::TKind::ZipCode ? QStringLiteral("zip") : QStringLiteral("city/state"),
                        place.zipCode,
@@ -39,7 +73,8 @@ QString text(const TLookupArguments &arguments)
                        QString::number(arguments.radiusIndex),
                        formatName(arguments.format),
                        arguments.databasePath}
-        .join(QLatin1Char('|'));
+               .join(QLatin1Char('|')) +
+           (more.isEmpty() ? QString() : QStringLiteral("|") + more.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -92,8 +127,10 @@ void TestLookupArguments::parse_data()
 
     const QString neither = QStringLiteral("bad usage: You must either enter a valid Zip Code or both City and State");
     QTest::newRow("nothing to look up") << QStringList() << "bad usage: Give a ZIP code, or a city and a state.";
-    QTest::newRow("three places") << QStringList{"Santa", "Rosa", "CA"}
-                                  << "bad usage: Too many arguments: give a ZIP code, or a city and a state.";
+    QTest::newRow("a city's words unquoted") << QStringList{"Santa", "Rosa", "CA"}
+                                             << "bad usage: \"Santa\" is neither a ZIP code nor a city and a state (CITY,STATE).";
+    QTest::newRow("a word among ZIP codes") << QStringList{"94110", "10001x"}
+                                            << "bad usage: \"10001x\" is neither a ZIP code nor a city and a state (CITY,STATE).";
     QTest::newRow("blank ZIP code") << QStringList{" \t"} << neither;
     QTest::newRow("empty ZIP code") << QStringList{""} << neither;
     QTest::newRow("blank city") << QStringList{"\x1f", "CA"} << neither;
@@ -109,14 +146,75 @@ void TestLookupArguments::parse_data()
     QTest::newRow("radius without a value") << QStringList{"94110", "--radius"}
                                             << "bad usage: Missing value after '--radius'.";
     QTest::newRow("unknown format") << QStringList{"94110", "--format", "xml"}
-                                    << "bad usage: The format must be tsv, csv or json, not \"xml\".";
+                                    << "bad usage: The format must be tsv, csv, json or geojson, not \"xml\".";
     QTest::newRow("format in capitals") << QStringList{"94110", "--format", "CSV"}
-                                        << "bad usage: The format must be tsv, csv or json, not \"CSV\".";
+                                        << "bad usage: The format must be tsv, csv, json or geojson, not \"CSV\".";
     QTest::newRow("unknown option") << QStringList{"94110", "--verbose"} << "bad usage: Unknown option 'verbose'.";
     QTest::newRow("empty database name") << QStringList{"94110", "--database", ""}
                                          << "bad usage: The database file name is empty.";
     QTest::newRow("empty database name, with =") << QStringList{"--database=", "94110"}
                                                  << "bad usage: The database file name is empty.";
+
+    // Batches: several queries, or standard input.
+    QTest::newRow("three ZIP codes") << QStringList{"94110", "10001", "60601"}
+                                     << "lookup|zip|94110|||-1|tsv||batch, zip:10001 as \"10001\", zip:60601 as \"60601\"";
+    QTest::newRow("two ZIP codes are no city and state")
+        << QStringList{"94110", "2134"} << "lookup|zip|94110|||-1|tsv||batch, zip:2134 as \"2134\"";
+    QTest::newRow("ZIP codes and cities with their states")
+        << QStringList{"10001", " Boston , MA ", "Bar \"B\", Town,CA", "O'Neill\tNE"}
+        << "lookup|zip|10001|||-1|tsv||batch, city/state:Boston/MA as \"Boston , MA\", "
+           "city/state:Bar \"B\", Town/CA as \"Bar \"B\", Town,CA\", city/state:O'Neill/NE as \"O'Neill\tNE\"";
+    QTest::newRow("standard input") << QStringList{"-"} << "lookup|zip||||-1|tsv||batch";
+    QTest::newRow("standard input among ZIP codes")
+        << QStringList{"94110", "-", "10001"} << "lookup|zip|94110|||-1|tsv||batch, zip: as \"-\", zip:10001 as \"10001\"";
+    QTest::newRow("one city and state with a comma") << QStringList{"Boston,MA"} << "lookup|city/state||Boston|MA|-1|tsv|";
+    QTest::newRow("ZIP+4 alone") << QStringList{"94110-1234"} << "lookup|zip|94110-1234|||-1|tsv|";
+
+    // Distances, circles and points.
+    QTest::newRow("within, in kilometres, by distance descending")
+        << QStringList{"94110", "--within", "37.5", "--distance", "--km", "--sort", "-distance"}
+        << "lookup|zip|94110|||-1|tsv||within 37.5, distance, km, sort -DISTANCE";
+    QTest::newRow("within the largest distance") << QStringList{"94110", "--within=500"} << "lookup|zip|94110|||-1|tsv||within 500";
+    QTest::newRow("within a fraction of a mile") << QStringList{"94110", "--within", ".5"} << "lookup|zip|94110|||-1|tsv||within 0.5";
+    const QString badWithin = QStringLiteral("bad usage: The distance must be a number above 0 and up to 500, not \"%1\".");
+    for (const char *distance : {"0", "-1", "500.01", "nan", "inf", "1e999", "", "10 miles", "0x10", "1,5"})
+        QTest::addRow("within %s", distance) << QStringList{"94110", "--within", distance} << badWithin.arg(distance);
+    QTest::newRow("nearest to a point")
+        << QStringList{"--near", "-89.9976,139.2729", "--nearest", "1"} << "lookup|zip||||-1|tsv||near -89.9976,139.2729, nearest 1";
+    QTest::newRow("radius around a point") << QStringList{"--near=37.75,-122.41", "--radius", "10", "--distance"}
+                                           << "lookup|zip||||0|tsv||near 37.75,-122.41, distance";
+    QTest::newRow("the corners of the map") << QStringList{"--near", "-90,180", "--within", "1"}
+                                            << "lookup|zip||||-1|tsv||near -90,180, within 1";
+    const QString badPoint = QStringLiteral("bad usage: The point must be a latitude (-90 to 90) and a longitude (-180 to 180) "
+                                            "separated by a comma, not \"%1\".");
+    for (const char *point : {"90.5,0", "0,-180.5", "nan,0", "0,inf", "1e999,0", "0", "0,0,0", "a,b", ",", ""})
+        QTest::addRow("near %s", point) << QStringList{"--near", point, "--nearest", "1"} << badPoint.arg(point);
+    const QString badCount = QStringLiteral("bad usage: The count must be a whole number from 1 to 100000, not \"%1\".");
+    for (const char *count : {"0", "-3", "100001", "1.5", "x", "99999999999999999999"})
+        QTest::addRow("nearest %s", count) << QStringList{"94110", "--nearest", count} << badCount.arg(count);
+    QTest::newRow("a point without a search") << QStringList{"--near", "1,2"}
+                                              << "bad usage: --near needs --within, --radius or --nearest.";
+    QTest::newRow("a point and a place") << QStringList{"94110", "--near", "1,2", "--nearest", "1"}
+                                         << "bad usage: Give either places or --near, not both.";
+    QTest::newRow("two searches") << QStringList{"94110", "--radius", "10", "--within", "10"}
+                                  << "bad usage: Give one of --radius, --within and --nearest.";
+    QTest::newRow("distance without a search") << QStringList{"94110", "--distance"}
+                                               << "bad usage: --distance and --km need --within, --radius or --nearest.";
+    QTest::newRow("kilometres without a search") << QStringList{"94110", "--km"}
+                                                 << "bad usage: --distance and --km need --within, --radius or --nearest.";
+    QTest::newRow("sort by city") << QStringList{"94110", "--radius", "10", "--sort", "city"}
+                                  << "lookup|zip|94110|||0|tsv||sort CITY";
+    QTest::newRow("sort by ZIP code descending") << QStringList{"94110", "10001", "--sort=-ZipCode"}
+                                                 << "lookup|zip|94110|||-1|tsv||batch, zip:10001 as \"10001\", sort -ZIPCODE";
+    QTest::newRow("sort by query in a batch") << QStringList{"-", "--sort", "query"} << "lookup|zip||||-1|tsv||batch, sort QUERY";
+    for (const char *column : {"query", "distance", "population", "", "-", "--city"}) {
+        QTest::addRow("sort by %s, not offered", column)
+            << QStringList{"94110", "--sort", column}
+            << QStringLiteral("bad usage: Cannot sort by \"%1\": give a column of the output, with - before it for descending order.")
+                   .arg(column);
+    }
+    QTest::newRow("GeoJSON") << QStringList{"94110", "--format", "geojson"} << "lookup|zip|94110|||-1|geojson|";
+
     QTest::newRow("the place is checked before the radius") << QStringList{" ", "--radius", "15"} << neither;
 }
 
@@ -131,13 +229,15 @@ void TestLookupArguments::usageDescribesEveryOption()
 {
     const QStringList lines = LookupUsage().split(QLatin1Char('\n'));
     QCOMPARE(lines.mid(0, 2), (QStringList{"Usage: lokara-lookup [OPTIONS] ZIPCODE", "       lokara-lookup [OPTIONS] CITY STATE"}));
-    for (const char *option : {"  --radius MILES ", "  --format FORMAT ", "  --database FILE ", "  -h, --help ", "  -v, --version "}) {
+    for (const char *option : {"  --radius MILES ", "  --within DISTANCE ", "  --nearest COUNT ", "  --near LAT,LON ", "  --distance ",
+                               "  --km ", "  --sort COLUMN ", "  --format FORMAT ", "  --database FILE ", "  -h, --help ",
+                               "  -v, --version "}) {
         const bool described = std::any_of(lines.begin(), lines.end(), [option](const QString &line) {
             return line.startsWith(QLatin1String(option)) && line.size() > qsizetype(strlen(option)) + 2;
         });
         QVERIFY2(described, option);
     }
-    QVERIFY(lines.contains(QStringLiteral("  --radius MILES   list the places within about 10, 20, 30, 40 or 50 miles")));
+    QVERIFY(lines.contains(QStringLiteral("  --radius MILES     list the places within about 10, 20, 30, 40 or 50 miles, as the window does")));
 }
 
 QTEST_GUILESS_MAIN(TestLookupArguments)

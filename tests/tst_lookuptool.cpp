@@ -8,6 +8,9 @@
 #include "search/RadiusSearch.h"
 #include "tools/LookupArguments.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -16,7 +19,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -43,6 +49,7 @@ std::vector<TCityRow> places()
         place(QString(), "TX", QStringLiteral("Harris"), "77001", 29.8131, -95.3098),
         place(QStringLiteral("Null Island"), "KS", QStringLiteral("Nowhere"), "00000", 0.0, 10.0),
         place(QStringLiteral("Greenwich"), "KS", QStringLiteral("Nowhere"), "00001", 51.5, 0.0),
+        place(QStringLiteral("Allston"), "MA", QStringLiteral("Suffolk"), "02134", 42.3535, -71.1329),
     };
 }
 
@@ -53,9 +60,9 @@ struct TRun
     QString err;
 };
 
-// Runs the tool; terminal names the stream ("out" or "err") that goes to a terminal of its
+// Runs the tool with input on its standard input; terminal names the stream ("out" or "err") that goes to a terminal of its
 // own instead of a pipe, in raw mode so that the test reads the very bytes written.
-TRun run(const QStringList &arguments, const QString &terminal = QString())
+TRun run(const QStringList &arguments, const QString &terminal = QString(), const QByteArray &input = QByteArray())
 {
     TRun result;
     int master = -1;
@@ -73,6 +80,8 @@ TRun run(const QStringList &arguments, const QString &terminal = QString())
         process.setChildProcessModifier([slave, stream] { dup2(slave, stream); });
     }
     process.start(QStringLiteral(LOKARA_LOOKUP), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     const bool finished = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
     QByteArray shown;
     if (master >= 0) {
@@ -96,7 +105,6 @@ QString usageError(const QString &problem)
 }
 
 const QString kPlaceTitles = QStringLiteral("ZIPCODE\tCITY\tSTATE\tCOUNTY\tLATITUDE\tLONGITUDE\n");
-const QString kRadiusTitles = QStringLiteral("CITY\tSTATE\tCOUNTY\tZIPCODE\tLATITUDE\tLONGITUDE\n");
 
 } // namespace
 
@@ -116,6 +124,11 @@ private slots:
     void databaseTextsLeaveSafely();
     void hostileDatabaseIsRefusedAtOnce_data();
     void hostileDatabaseIsRefusedAtOnce();
+    void batches_data();
+    void batches();
+    void distancesAreTheGreatCircle_data();
+    void distancesAreTheGreatCircle();
+    void geoJsonReadsBack();
 
 private:
     std::unique_ptr<CityFixture> m_fixture;
@@ -136,7 +149,8 @@ void TestLookupTool::initTestCase()
                        "INSERT INTO uscitiesdata VALUES ('Evil' || char(27) || '[31mRed' || char(7), 'CA', "
                        "'Tab' || char(9) || 'Line' || char(10) || 'Back\\slash', '11111', 37.75, -122.41);"
                        "INSERT INTO uscitiesdata VALUES (X'00FF41', 'CA', 'C1' || char(155) || '2J', '22222', 37.76, -122.42);"
-                       "INSERT INTO uscitiesdata VALUES ('=cmd|'' /C calc''!A0', 'CA', '-5', '33333', 37.77, -122.43);")));
+                       "INSERT INTO uscitiesdata VALUES ('=cmd|'' /C calc''!A0', 'CA', '-5', '33333', 37.77, -122.43);"
+                       "INSERT INTO uscitiesdata VALUES ('Nowhere', 'CA', NULL, '44444', NULL, 1e999);")));
 }
 
 void TestLookupTool::outputs_data()
@@ -151,66 +165,95 @@ void TestLookupTool::outputs_data()
     QTest::newRow("ZIP code with blanks around it, as CSV")
         << QStringList{" 94110\t", "--format", "csv"} << 0
         << "ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n94110,San Francisco,CA,San Francisco,37.7509,-122.4153\r\n" << "";
-    QTest::newRow("city and state in other letter case, as JSON")
+    QTest::newRow("city and state in other letter case, as stored, as JSON")
         << QStringList{"--format=json", "fresno", "ca"} << 0
-        << "[\n  {\"ZIPCODE\": \"93650\", \"CITY\": \"fresno\", \"STATE\": \"ca\", \"COUNTY\": \"Fresno\", "
-           "\"LATITUDE\": \"36.8411\", \"LONGITUDE\": \"-119.801\"}\n]\n"
+        << "[\n  {\"ZIPCODE\": \"93650\", \"CITY\": \"Fresno\", \"STATE\": \"CA\", \"COUNTY\": \"Fresno\", "
+           "\"LATITUDE\": 36.8411, \"LONGITUDE\": -119.801}\n]\n"
         << "";
     QTest::newRow("city with an apostrophe") << QStringList{"O'Neill", "NE"} << 0
                                              << kPlaceTitles + "68763\tO'Neill\tNE\tHolt\t42.4578\t-98.6476\n" << "";
     QTest::newRow("latitude 0 without a radius is shown")
         << QStringList{"00000"} << 0 << kPlaceTitles + "00000\tNull Island\tKS\tNowhere\t0\t10\n" << "";
 
-    const QString bar = QStringLiteral("\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t94999\t37.8\t-122.3\n");
-    const QString canada = QStringLiteral("Cañada\tCA\tPiñon\t94998\t37.7\t-122.35\n");
-    const QString daly = QStringLiteral("Daly City\tCA\tSan Mateo\t94014\t37.6879\t-122.4702\n");
-    const QString oakland = QStringLiteral("Oakland\tCA\tAlameda\t94601\t37.7806\t-122.2166\n");
-    const QString sfRow = QStringLiteral("San Francisco\tCA\tSan Francisco\t94110\t37.7509\t-122.4153\n");
+    const QString bar = QStringLiteral("94999\t\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t37.8\t-122.3\n");
+    const QString canada = QStringLiteral("94998\tCañada\tCA\tPiñon\t37.7\t-122.35\n");
+    const QString daly = QStringLiteral("94014\tDaly City\tCA\tSan Mateo\t37.6879\t-122.4702\n");
+    const QString oakland = QStringLiteral("94601\tOakland\tCA\tAlameda\t37.7806\t-122.2166\n");
     QTest::newRow("20 miles around a ZIP code") << QStringList{"94110", "--radius", "20"} << 0
-                                                << kRadiusTitles + bar + canada + daly + oakland + sfRow << "";
+                                                << kPlaceTitles + bar + canada + daly + oakland + sf << "";
     QTest::newRow("50 miles around a city, as CSV")
         << QStringList{"San Francisco", "CA", "--radius=50", "--format", "csv"} << 0
-        << "CITY,STATE,COUNTY,ZIPCODE,LATITUDE,LONGITUDE\r\n"
-           "\"Bar \"\"B\"\", Town\",CA,\"Marin, North\",94999,37.8,-122.3\r\n"
-           "Cañada,CA,Piñon,94998,37.7,-122.35\r\n"
-           "Daly City,CA,San Mateo,94014,37.6879,-122.4702\r\n"
-           "Oakland,CA,Alameda,94601,37.7806,-122.2166\r\n"
-           "San Francisco,CA,San Francisco,94110,37.7509,-122.4153\r\n"
-           "San Jose,CA,Santa Clara,95112,37.3496,-121.8829\r\n"
+        << "ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n"
+           "94999,\"Bar \"\"B\"\", Town\",CA,\"Marin, North\",37.8,-122.3\r\n"
+           "94998,Cañada,CA,Piñon,37.7,-122.35\r\n"
+           "94014,Daly City,CA,San Mateo,37.6879,-122.4702\r\n"
+           "94601,Oakland,CA,Alameda,37.7806,-122.2166\r\n"
+           "94110,San Francisco,CA,San Francisco,37.7509,-122.4153\r\n"
+           "95112,San Jose,CA,Santa Clara,37.3496,-121.8829\r\n"
         << "";
     QTest::newRow("10 miles, as JSON")
         << QStringList{"--radius", "10", "--format", "json", "94110"} << 0
         << "[\n"
-           "  {\"CITY\": \"Bar \\\"B\\\", Town\", \"STATE\": \"CA\", \"COUNTY\": \"Marin, North\", \"ZIPCODE\": \"94999\", "
-           "\"LATITUDE\": \"37.8\", \"LONGITUDE\": \"-122.3\"},\n"
-           "  {\"CITY\": \"Cañada\", \"STATE\": \"CA\", \"COUNTY\": \"Piñon\", \"ZIPCODE\": \"94998\", "
-           "\"LATITUDE\": \"37.7\", \"LONGITUDE\": \"-122.35\"},\n"
-           "  {\"CITY\": \"Daly City\", \"STATE\": \"CA\", \"COUNTY\": \"San Mateo\", \"ZIPCODE\": \"94014\", "
-           "\"LATITUDE\": \"37.6879\", \"LONGITUDE\": \"-122.4702\"},\n"
-           "  {\"CITY\": \"San Francisco\", \"STATE\": \"CA\", \"COUNTY\": \"San Francisco\", \"ZIPCODE\": \"94110\", "
-           "\"LATITUDE\": \"37.7509\", \"LONGITUDE\": \"-122.4153\"}\n"
+           "  {\"ZIPCODE\": \"94999\", \"CITY\": \"Bar \\\"B\\\", Town\", \"STATE\": \"CA\", \"COUNTY\": \"Marin, North\", "
+           "\"LATITUDE\": 37.8, \"LONGITUDE\": -122.3},\n"
+           "  {\"ZIPCODE\": \"94998\", \"CITY\": \"Cañada\", \"STATE\": \"CA\", \"COUNTY\": \"Piñon\", "
+           "\"LATITUDE\": 37.7, \"LONGITUDE\": -122.35},\n"
+           "  {\"ZIPCODE\": \"94014\", \"CITY\": \"Daly City\", \"STATE\": \"CA\", \"COUNTY\": \"San Mateo\", "
+           "\"LATITUDE\": 37.6879, \"LONGITUDE\": -122.4702},\n"
+           "  {\"ZIPCODE\": \"94110\", \"CITY\": \"San Francisco\", \"STATE\": \"CA\", \"COUNTY\": \"San Francisco\", "
+           "\"LATITUDE\": 37.7509, \"LONGITUDE\": -122.4153}\n"
            "]\n"
         << "";
 
-    QTest::newRow("unknown ZIP code") << QStringList{"99999"} << 1 << "" << "No such ZipCode found\n";
+    QTest::newRow("within 10 miles, by distance")
+        << QStringList{"94110", "--within", "10", "--distance", "--sort", "distance"} << 0
+        << kPlaceTitles.chopped(1) + "\tDISTANCE\n" + sf.chopped(1) + "\t0.0\n" + canada.chopped(1) + "\t5.0\n" +
+               daly.chopped(1) + "\t5.3\n" + bar.chopped(1) + "\t7.2\n"
+        << "";
+    QTest::newRow("the 2 nearest to a point, in kilometres")
+        << QStringList{"--near", "37.7509,-122.4153", "--nearest", "2", "--distance", "--km"} << 0
+        << kPlaceTitles.chopped(1) + "\tDISTANCE\n" + sf.chopped(1) + "\t0.0\n" + canada.chopped(1) + "\t8.1\n" << "";
+    QTest::newRow("the window's 10 miles, with distances")
+        << QStringList{"94110", "--radius", "10", "--distance"} << 0
+        << kPlaceTitles.chopped(1) + "\tDISTANCE\n" + bar.chopped(1) + "\t7.2\n" + canada.chopped(1) + "\t5.0\n" +
+               daly.chopped(1) + "\t5.3\n" + sf.chopped(1) + "\t0.0\n"
+        << "";
+    QTest::newRow("within 1 mile of the ocean") << QStringList{"--near", "30,-140", "--within", "1"} << 0 << kPlaceTitles << "";
+    QTest::newRow("radius around a point at latitude 0") << QStringList{"--near", "0,10", "--radius", "10"} << 1 << ""
+                                                         << "lokara-lookup: --near: No valid latitude-exiting\n";
+    QTest::newRow("ZIP+4") << QStringList{"94110-1234"} << 0 << kPlaceTitles + sf << "";
+    QTest::newRow("ZIP+4 without its hyphen") << QStringList{"941101234"} << 0 << kPlaceTitles + sf << "";
+    const QString allston = QStringLiteral("02134\tAllston\tMA\tSuffolk\t42.3535\t-71.1329\n");
+    QTest::newRow("four digits") << QStringList{"2134"} << 0 << kPlaceTitles + allston
+                                 << "lokara-lookup: 2134: read as ZIP code 02134\n";
+    QTest::newRow("three digits, ZIP+4") << QStringList{"134-0000"} << 1 << ""
+                                         << "lokara-lookup: 134-0000: read as ZIP code 00134\n"
+                                            "lokara-lookup: 134-0000: No such ZipCode found\n";
+    QTest::newRow("digits of no ZIP code form") << QStringList{"94110-12"} << 1 << ""
+                                                << "lokara-lookup: 94110-12: No such ZipCode found\n";
+    QTest::newRow("not digits") << QStringList{"9411O"} << 1 << "" << "lokara-lookup: 9411O: No such ZipCode found\n";
+    QTest::newRow("a distance too large to be a number") << QStringList{"94110", "--within", "1e999"} << 2 << ""
+        << usageError("The distance must be a number above 0 and up to 500, not \"1e999\".");
+    QTest::newRow("unknown ZIP code") << QStringList{"99999"} << 1 << "" << "lokara-lookup: 99999: No such ZipCode found\n";
     QTest::newRow("unknown ZIP code, with a radius") << QStringList{"99999", "--radius", "20"} << 1 << ""
-                                                     << "No such ZipCode found\n";
-    QTest::newRow("ZIP code of a row without a city") << QStringList{"77001"} << 1 << "" << "No such ZipCode found\n";
+                                                     << "lokara-lookup: 99999: No such ZipCode found\n";
+    QTest::newRow("ZIP code of a row without a city") << QStringList{"77001"} << 1 << ""
+                                                      << "lokara-lookup: 77001: No such ZipCode found\n";
     QTest::newRow("city in another state") << QStringList{"Fresno", "NV", "--radius", "10"} << 1 << ""
-                                           << "No such City/State combination found\n";
+                                           << "lokara-lookup: Fresno, NV: No such City/State combination found\n";
     QTest::newRow("radius around latitude 0") << QStringList{"00000", "--radius", "10"} << 1 << ""
-                                              << "No valid latitude-exiting\n";
+                                              << "lokara-lookup: 00000: No valid latitude-exiting\n";
     QTest::newRow("radius around longitude 0") << QStringList{"00001", "--radius", "10"} << 1 << ""
-                                               << "No valid longitude-exiting\n";
+                                               << "lokara-lookup: 00001: No valid longitude-exiting\n";
     QTest::newRow("missing database file")
         << QStringList{"94110", "--database", "{dir}/missing.db"} << 1 << ""
-        << "The database file \"{dir}/missing.db\" does not exist.\n";
+        << "lokara-lookup: The database file \"{dir}/missing.db\" does not exist.\n";
     QTest::newRow("file that is not a database")
         << QStringList{"94110", "--database", "{dir}/garbage.db"} << 1 << ""
-        << "Cannot open the database \"{dir}/garbage.db\": file is not a database (in statement \"PRAGMA schema_version\")\n";
+        << "lokara-lookup: Cannot open the database \"{dir}/garbage.db\": file is not a database (in statement \"PRAGMA schema_version\")\n";
     QTest::newRow("an Access file")
         << QStringList{"94110", "--database", "{dir}/USCities.mdb"} << 1 << ""
-        << "The file \"{dir}/USCities.mdb\" is an Access database, not a Lokara city database; convert it with: "
+        << "lokara-lookup: The file \"{dir}/USCities.mdb\" is an Access database, not a Lokara city database; convert it with: "
            "lokara-makedb \"{dir}/USCities.mdb\" \"{dir}/USCities.db\"\n";
 
     // How the command line's answers leave the program; what it answers is the arguments' own test.
@@ -277,11 +320,11 @@ void TestLookupTool::installedDatabaseByDefault()
         query.SetConnection(&connection);
         query.SQL().SetText(PlanRadiusSearch(place->latitude, place->longitude, radiusIndex).statement);
         query.Open();
-        expected = kRadiusTitles;
+        expected = kPlaceTitles;
         for (; !query.Eof(); query.Next()) {
             QStringList row;
-            for (int f = 0; f < query.FieldCount(); ++f)
-                row << query.Field(f)->AsString();
+            for (const QString &name : kPlaceTitles.trimmed().split(QLatin1Char('\t')))
+                row << query.FieldByName(name).AsString();
             expected += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
         }
         QVERIFY(expected.count(QLatin1Char('\n')) > 100);
@@ -319,7 +362,7 @@ void TestLookupTool::databaseTextsLeaveSafely_data()
     QTest::newRow("control characters, to a pipe") << QStringList{"11111"} << "" << kPlaceTitles + evil << "";
     QTest::newRow("control characters, on a terminal") << QStringList{"11111"} << "out" << kPlaceTitles + evilShown << "";
     const QString evilJson = "[\n  {\"ZIPCODE\": \"11111\", \"CITY\": \"Evil\\u001b[31mRed\\u0007\", \"STATE\": \"CA\", "
-                             "\"COUNTY\": \"Tab\\tLine\\nBack\\\\slash\", \"LATITUDE\": \"37.75\", \"LONGITUDE\": \"-122.41\"}\n]\n";
+                             "\"COUNTY\": \"Tab\\tLine\\nBack\\\\slash\", \"LATITUDE\": 37.75, \"LONGITUDE\": -122.41}\n]\n";
     QTest::newRow("control characters as JSON, to a pipe") << QStringList{"11111", "--format", "json"} << "" << evilJson << "";
     QTest::newRow("control characters as JSON, on a terminal") << QStringList{"11111", "--format", "json"} << "out" << evilJson << "";
 
@@ -329,9 +372,22 @@ void TestLookupTool::databaseTextsLeaveSafely_data()
         << QStringList{"22222"} << "out" << kPlaceTitles + "22222\tX'00FF41'\tCA\tC1\\x9b2J\t37.76\t-122.42\n" << "";
     QTest::newRow("bytes as JSON") << QStringList{"22222", "--format", "json"} << ""
                                    << "[\n  {\"ZIPCODE\": \"22222\", \"CITY\": \"X'00FF41'\", \"STATE\": \"CA\", "
-                                      "\"COUNTY\": \"C1\\u009b2J\", \"LATITUDE\": \"37.76\", \"LONGITUDE\": \"-122.42\"}\n]\n"
+                                      "\"COUNTY\": \"C1\\u009b2J\", \"LATITUDE\": 37.76, \"LONGITUDE\": -122.42}\n]\n"
                                    << "";
 
+    QTest::newRow("NULL and infinity as JSON")
+        << QStringList{"44444", "--format", "json"} << ""
+        << "[\n  {\"ZIPCODE\": \"44444\", \"CITY\": \"Nowhere\", \"STATE\": \"CA\", \"COUNTY\": null, \"LATITUDE\": null, "
+           "\"LONGITUDE\": null}\n]\n"
+        << "";
+    QTest::newRow("a place without a point as GeoJSON")
+        << QStringList{"44444", "--format", "geojson"} << ""
+        << "{\"type\": \"FeatureCollection\", \"features\": [\n  {\"type\": \"Feature\", \"geometry\": null, \"properties\": "
+           "{\"ZIPCODE\": \"44444\", \"CITY\": \"Nowhere\", \"STATE\": \"CA\", \"COUNTY\": null}}\n]}\n"
+        << "";
+    QTest::newRow("a place without a point, within a distance")
+        << QStringList{"44444", "--within", "10"} << "" << ""
+        << "lokara-lookup: 44444: The place has no valid latitude and longitude.\n";
     const QString csvTitles = QStringLiteral("ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n");
     QTest::newRow("formulas as CSV") << QStringList{"33333", "--format", "csv"} << ""
                                      << csvTitles + "33333,'=cmd|' /C calc'!A0,CA,'-5,37.77,-122.43\r\n" << "";
@@ -339,14 +395,13 @@ void TestLookupTool::databaseTextsLeaveSafely_data()
                                      << kPlaceTitles + "33333\t=cmd|' /C calc'!A0\tCA\t-5\t37.77\t-122.43\n" << "";
     QTest::newRow("radius search as CSV, on a terminal")
         << QStringList{"11111", "--radius", "10", "--format", "csv"} << "out"
-        << "CITY,STATE,COUNTY,ZIPCODE,LATITUDE,LONGITUDE\r\n"
-           "'=cmd|' /C calc'!A0,CA,'-5,33333,37.77,-122.43\r\n"
-           "Evil\\x1b[31mRed\\x07,CA,Tab\\tLine\\nBack\\\\slash,11111,37.75,-122.41\r\n"
-           "X'00FF41',CA,C1\\x9b2J,22222,37.76,-122.42\r\n"
+        << csvTitles + "33333,'=cmd|' /C calc'!A0,CA,'-5,37.77,-122.43\r\n"
+                       "11111,Evil\\x1b[31mRed\\x07,CA,Tab\\tLine\\nBack\\\\slash,37.75,-122.41\r\n"
+                       "22222,X'00FF41',CA,C1\\x9b2J,37.76,-122.42\r\n"
         << "";
     QTest::newRow("message on a terminal")
         << QStringList{"11111", "--database", "{dir}/no" + esc + "]0;x" + bel + ".db"} << "err" << ""
-        << "The database file \"{dir}/no\\x1b]0;x\\x07.db\" does not exist.\n";
+        << "lokara-lookup: The database file \"{dir}/no\\x1b]0;x\\x07.db\" does not exist.\n";
 }
 
 // Texts from the database reach a terminal with their control characters escaped, a BLOB
@@ -395,13 +450,196 @@ void TestLookupTool::hostileDatabaseIsRefusedAtOnce()
         QCOMPARE(result.err, QString());
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out.section(QLatin1Char('\n'), 1),
-                 search.size() > 1 ? QStringLiteral("San Francisco\tCA\tSan Francisco\t94110\t37.7509\t-122.4153\n")
-                                   : QStringLiteral("94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\n"));
+                 QStringLiteral("94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\n"));
         return;
     }
     QCOMPARE(result.out, QString());
-    QCOMPARE(result.err, QString(database.message).replace(QStringLiteral("{path}"), path) + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("lokara-lookup: ") + QString(database.message).replace(QStringLiteral("{path}"), path) +
+                             QLatin1Char('\n'));
     QCOMPARE(result.exitCode, 1);
+}
+
+void TestLookupTool::batches_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString titles = QStringLiteral("QUERY\t") + kPlaceTitles;
+    const QString sf = QStringLiteral("94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\n");
+    const QString daly = QStringLiteral("94014\tDaly City\tCA\tSan Mateo\t37.6879\t-122.4702\n");
+    const QString oakland = QStringLiteral("94601\tOakland\tCA\tAlameda\t37.7806\t-122.2166\n");
+    const QString allston = QStringLiteral("02134\tAllston\tMA\tSuffolk\t42.3535\t-71.1329\n");
+    const QString fresno = QStringLiteral("93650\tFresno\tCA\tFresno\t36.8411\t-119.801\n");
+    const QString oNeill = QStringLiteral("68763\tO'Neill\tNE\tHolt\t42.4578\t-98.6476\n");
+    const QString line = QStringLiteral("lokara-lookup: standard input, line %1: %2\n");
+
+    QTest::newRow("several ZIP codes") << QStringList{"94110", "94014", "99999", "2134"} << QByteArray() << 1
+                                       << titles + "94110\t" + sf + "94014\t" + daly + "2134\t" + allston
+                                       << "lokara-lookup: 99999: No such ZipCode found\n"
+                                          "lokara-lookup: 2134: read as ZIP code 02134\n";
+    QTest::newRow("standard input")
+        << QStringList{"-"} << QByteArray("94110\n\n  \nfresno\tca\r\nO'Neill, NE\n99999\nSan Francisco,NV\n,CA\n") << 1
+        << titles + "94110\t" + sf + "\"fresno\tca\"\t" + fresno + "O'Neill, NE\t" + oNeill
+        << line.arg(6).arg("99999: No such ZipCode found") + line.arg(7).arg("San Francisco,NV: No such City/State combination found") +
+               line.arg(8).arg(",CA: You must either enter a valid Zip Code or both City and State");
+    QTest::newRow("standard input among arguments, without a last line break")
+        << QStringList{"94014", "-", "94601"} << QByteArray("94110") << 0 << titles + "94014\t" + daly + "94110\t" + sf + "94601\t" + oakland
+        << "";
+    QTest::newRow("nothing found") << QStringList{"-"} << QByteArray("99999\n") << 1 << titles
+                                   << line.arg(1).arg("99999: No such ZipCode found");
+    QTest::newRow("nothing given") << QStringList{"-"} << QByteArray() << 0 << titles << "";
+    QTest::newRow("hostile lines")
+        << QStringList{"-"}
+        << QByteArray(5000, '9') + "\n9411\x1b" "0\n" + QByteArray(1, '\0') + "\n1e999\nnan,inf\n\xff\xfe\n94110\n" << 1
+        << titles + "94110\t" + sf
+        << line.arg(1).arg("The line is longer than 1000 characters.") +
+               line.arg(2).arg(QStringLiteral("9411\x1b" "0: No such ZipCode found")) + line.arg(4).arg("1e999: No such ZipCode found") +
+               line.arg(5).arg("nan,inf: No such City/State combination found") +
+               line.arg(6).arg(QStringLiteral("\ufffd\ufffd: No such ZipCode found"));
+    QTest::newRow("by query, descending, within 6 miles, with distances")
+        << QStringList{"94110", "94601", "--within", "6", "--distance", "--sort", "-query"} << QByteArray() << 0
+        << QStringLiteral("QUERY\t") + kPlaceTitles.chopped(1) + "\tDISTANCE\n" +
+               "94601\t94999\t\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t37.8\t-122.3\t4.7\n" + "94601\t" + oakland.chopped(1) + "\t0.0\n" +
+               "94110\t94998\tCañada\tCA\tPiñon\t37.7\t-122.35\t5.0\n" + "94110\t" + daly.chopped(1) + "\t5.3\n" + "94110\t" +
+               sf.chopped(1) + "\t0.0\n"
+        << "";
+    QTest::newRow("as JSON") << QStringList{"94110", "99999", "--format", "json"} << QByteArray() << 1
+                             << "[\n  {\"QUERY\": \"94110\", \"ZIPCODE\": \"94110\", \"CITY\": \"San Francisco\", \"STATE\": \"CA\", "
+                                "\"COUNTY\": \"San Francisco\", \"LATITUDE\": 37.7509, \"LONGITUDE\": -122.4153}\n]\n"
+                             << "lokara-lookup: 99999: No such ZipCode found\n";
+    QTest::newRow("a city's words unquoted") << QStringList{"San", "Jose", "CA"} << QByteArray() << 2 << ""
+                                             << usageError("\"San\" is neither a ZIP code nor a city and a state (CITY,STATE).");
+}
+
+// Several queries make one table, a QUERY column first, in the order given; a query not found
+// is reported with the line it came from and the others go on; one not found makes the exit
+// status 1.
+void TestLookupTool::batches()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const TRun result = run(QStringList{QStringLiteral("--database"), m_fixture->path()} + arguments, QString(), input);
+    QCOMPARE(result.out, out);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.exitCode, exitCode);
+}
+
+void TestLookupTool::distancesAreTheGreatCircle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("zipCode");
+    QTest::addColumn<double>("published");  // 0 for none
+    // How far a published figure may be: ZIP code tables place a ZIP code's centre differently.
+    QTest::addColumn<double>("tolerance");
+    // Palo Alto is 24.8 miles from the Mission, as ZIP code distance tables give it.
+    QTest::newRow("94110 to Palo Alto 94303") << QStringList{"94110", "--within", "30"} << "94303" << 24.8 << 0.0;
+    // Figures of online ZIP code distance calculators (haversine between ZIP code centres).
+    QTest::newRow("New York 10001 to Beverly Hills 90210")
+        << QStringList{"10001", "--nearest", "41490"} << "90210" << 2445.5 << 0.005;
+    QTest::newRow("Chicago 60601 to Miami 33101") << QStringList{"60601", "--nearest", "41490"} << "33101" << 1187.2 << 0.005;
+    QTest::newRow("Dallas 75201 to Seattle 98101") << QStringList{"75201", "--nearest", "41490"} << "98101" << 1682.4 << 0.005;
+    QTest::newRow("New York 10001 to Allston 02134") << QStringList{"10001", "--within", "200"} << "02134" << 0.0 << 0.0;
+    QTest::newRow("Adak 99546 to FPO 96507 across the 180th meridian, in kilometres")
+        << QStringList{"99546", "--within", "500", "--km"} << "96507" << 0.0 << 0.0;
+    QTest::newRow("the South Pole station 96598 to its nearest")
+        << QStringList{"--near", "-89.9976,139.2729", "--nearest", "3"} << "96598" << 0.0 << 0.0;
+    QTest::newRow("a point on the 180th meridian") << QStringList{"--near", "51.7,180", "--within", "250"} << "99546" << 0.0
+                                                   << 0.0;
+}
+
+// Every DISTANCE is the great-circle distance by the spherical law of cosines, computed here
+// in extended precision, to the tenth it is rounded to; each row is within the distance asked.
+void TestLookupTool::distancesAreTheGreatCircle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, zipCode);
+    QFETCH(double, published);
+    QFETCH(double, tolerance);
+    const TRun result = run(arguments + QStringList{"--distance", "--format", "json"});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    const QJsonArray rows = QJsonDocument::fromJson(result.out.toUtf8()).array();
+    QVERIFY(!rows.isEmpty());
+
+    // The centre: the point, or the place of the ZIP code searched around.
+    const qsizetype near = arguments.indexOf(QLatin1String("--near"));
+    long double centre[2] = {};
+    if (near >= 0) {
+        const QStringList point = arguments.at(near + 1).split(QLatin1Char(','));
+        centre[0] = point[0].toDouble();
+        centre[1] = point[1].toDouble();
+    } else {
+        const auto place = std::find_if(rows.begin(), rows.end(), [&](const QJsonValue &row) {
+            return row.toObject().value("ZIPCODE").toString() == arguments.first();
+        });
+        QVERIFY(place != rows.end());
+        centre[0] = place->toObject().value("LATITUDE").toDouble();
+        centre[1] = place->toObject().value("LONGITUDE").toDouble();
+    }
+    const long double radius = arguments.contains(QLatin1String("--km")) ? 6371.0L : 3958.8L;
+    const qsizetype within = arguments.indexOf(QLatin1String("--within"));
+    const long double limit = within >= 0 ? arguments.at(within + 1).toDouble() : 1e9L;
+    const long double perDegree = std::numbers::pi_v<long double> / 180;
+    bool seen = false;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        QVERIFY(row.value("DISTANCE").isDouble());
+        const long double p = centre[0] * perDegree;
+        const long double q = row.value("LATITUDE").toDouble() * perDegree;
+        const long double d = (row.value("LONGITUDE").toDouble() - centre[1]) * perDegree;
+        const long double expected =
+            radius * std::acos(std::clamp(std::sin(p) * std::sin(q) + std::cos(p) * std::cos(q) * std::cos(d), -1.0L, 1.0L));
+        const double shown = row.value("DISTANCE").toDouble();
+        QVERIFY2(std::fabs(shown - expected) <= 0.05L + 1e-6L,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(row.value("ZIPCODE").toString()).arg(shown).arg(double(expected))));
+        QVERIFY(expected <= limit + 1e-6L);
+        if (row.value("ZIPCODE").toString() == zipCode) {
+            seen = true;
+            if (published > 0)
+                QVERIFY2(std::fabs(shown - published) <= published * tolerance,
+                         qPrintable(QStringLiteral("%1 against the published %2").arg(shown).arg(published)));
+        }
+    }
+    QVERIFY2(seen, qPrintable(zipCode));
+}
+
+// GeoJSON read back: a FeatureCollection of the rows JSON gives, each a point at the row's
+// longitude and latitude with the other columns as its properties.
+void TestLookupTool::geoJsonReadsBack()
+{
+    const QStringList search{"94110", "-", "--within", "10", "--distance", "--database", QStringLiteral(LOKARA_DATABASE)};
+    const QByteArray input("10001\n99999\n");
+    const TRun json = run(search + QStringList{"--format", "json"}, QString(), input);
+    const TRun geoJson = run(search + QStringList{"--format", "geojson"}, QString(), input);
+    QCOMPARE(geoJson.exitCode, 1);
+    QCOMPARE(geoJson.err, json.err);
+    QVERIFY(geoJson.err.contains(QLatin1String("99999")));
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(geoJson.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.object().value("type").toString(), QStringLiteral("FeatureCollection"));
+    const QJsonArray features = document.object().value("features").toArray();
+    const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QVERIFY(rows.size() > 100);
+    QCOMPARE(features.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows[i].toObject();
+        const QJsonObject feature = features[i].toObject();
+        QCOMPARE(feature.value("type").toString(), QStringLiteral("Feature"));
+        const QJsonObject geometry = feature.value("geometry").toObject();
+        QCOMPARE(geometry.value("type").toString(), QStringLiteral("Point"));
+        QCOMPARE(geometry.value("coordinates").toArray(), (QJsonArray{row.take("LONGITUDE"), row.take("LATITUDE")}));
+        QCOMPARE(feature.value("properties").toObject(), row);
+    }
+    QCOMPARE(features.first()["properties"]["QUERY"].toString(), QStringLiteral("94110"));
+    QCOMPARE(features.last()["properties"]["QUERY"].toString(), QStringLiteral("10001"));
 }
 
 QTEST_GUILESS_MAIN(TestLookupTool)

@@ -1,15 +1,12 @@
-// lokara-lookup: the place lookups and the radius search of the Lokara window, from the shell.
+// lokara-lookup: the place lookups and the searches around places and points, from the shell.
 
 #include "base/Exception.h"
-#include "data/Field.h"
 #include "base/InstalledDatabase.h"
 #include "data/SqliteConnection.h"
-#include "data/SqliteQuery.h"
-#include "base/TableText.h"
 #include "search/CityTable.h"
-#include "search/PlaceLookup.h"
-#include "search/RadiusSearch.h"
 #include "tools/LookupArguments.h"
+#include "tools/LookupRun.h"
+#include "tools/PlaceOutput.h"
 #include "tools/TerminalText.h"
 
 #include <QFileInfo>
@@ -37,89 +34,18 @@ void PrintLine(std::FILE *stream, const QString &text)
     Print(stream, ((IsTerminal(stream) ? TerminalText(text) : text) + QLatin1Char('\n')).toUtf8());
 }
 
-// The table as the format writes it; on a terminal its texts show their control characters
-// as escapes. JSON escapes every control character anyway, and its own escapes must stay
-// the only ones.
-void PrintTable(TTextTable table, TTableFormat format)
-{
-    if (format != TTableFormat::Json && IsTerminal(stdout)) {
-        for (QString &title : table.titles)
-            title = TerminalText(title);
-        for (QStringList &row : table.rows) {
-            for (QString &cell : row)
-                cell = TerminalText(cell);
-        }
-    }
-    Print(stdout, TableText(table, format));
-}
-
-// The place as the window shows it after a lookup: what the lookup read, and the texts given
-// where it reads none.
-TPlace ShownPlace(const TPlace &read, const TPlaceQuery &query)
-{
-    TPlace place = read;
-    if (query.kind == TPlaceQuery::TKind::ZipCode) {
-        place.zipCode = query.zipCode;
-    } else {
-        place.city = query.city;
-        place.state = query.state;
-    }
-    return place;
-}
-
-TTextTable PlaceTable(const TPlace &place)
-{
-    return {{QStringLiteral("ZIPCODE"), QStringLiteral("CITY"), QStringLiteral("STATE"), QStringLiteral("COUNTY"),
-             QStringLiteral("LATITUDE"), QStringLiteral("LONGITUDE")},
-            {{place.zipCode, place.city, place.state, place.county, place.latitude, place.longitude}},
-            // The coordinates are the columns that hold numbers.
-            {true, true, true, true, false, false}};
-}
-
-// Every row of the statement in its order, each value as the window's grid shows it.
-TTextTable StatementTable(TSqliteConnection &connection, const QString &statement)
-{
-    TSqliteQuery query;
-    query.SetConnection(&connection);
-    query.SQL().SetText(statement);
-    query.Open();
-    TTextTable table;
-    for (int f = 0; f < query.FieldCount(); ++f) {
-        table.titles << query.Field(f)->DisplayName();
-        table.textColumns << query.Field(f)->HoldsText();
-    }
-    for (; !query.Eof(); query.Next()) {
-        QStringList row;
-        row.reserve(query.FieldCount());
-        for (int f = 0; f < query.FieldCount(); ++f)
-            row << query.Field(f)->AsString();
-        table.rows << row;
-    }
-    return table;
-}
-
 int Lookup(const TLookupArguments &arguments, const QString &databasePath)
 {
     TSqliteConnection connection;
     connection.SetDatabasePath(databasePath);
     connection.Open();
     CheckCityTable(connection);
-    const TLookupOutcome outcome = TPlaceLookup(&connection).Find(arguments.place);
-    if (!outcome.message.isEmpty()) {
-        PrintLine(stderr, outcome.message);
-        return 1;
-    }
-    if (arguments.radiusIndex < 0) {
-        PrintTable(PlaceTable(ShownPlace(outcome.place, arguments.place)), arguments.format);
-        return 0;
-    }
-    const TRadiusSearchPlan plan = PlanRadiusSearch(outcome.place.latitude, outcome.place.longitude, arguments.radiusIndex);
-    if (!plan.stopMessage.isEmpty()) {
-        PrintLine(stderr, plan.stopMessage);
-        return 1;
-    }
-    PrintTable(StatementTable(connection, plan.statement), arguments.format);
-    return 0;
+    TLookupRun run(connection, arguments, [](const QString &message) { PrintLine(stderr, message); });
+    const bool allFound = run.RunAll(stdin);
+    // A place alone that was not found has no table; a batch has one whatever it found.
+    if (allFound || arguments.batch)
+        Print(stdout, PlaceOutputText(run.Rows(), run.Order(), run.ShownColumns(), arguments.format, IsTerminal(stdout)));
+    return allFound ? 0 : 1;
 }
 
 } // namespace
@@ -154,7 +80,7 @@ int main(int argc, char *argv[])
     try {
         exitCode = Lookup(arguments, databasePath);
     } catch (const Exception &error) {
-        PrintLine(stderr, error.Message());
+        PrintLine(stderr, QStringLiteral("lokara-lookup: ") + error.Message());
         return 1;
     }
     // A script must not take a cut-off list (a full disk, a closed pipe) for the whole.

@@ -1,8 +1,13 @@
 #include "tools/LookupArguments.h"
 
+#include "base/TextTrim.h"
 #include "search/RadiusSearch.h"
+#include "search/ZipCodeText.h"
 
 #include <QCommandLineParser>
+#include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -21,18 +26,60 @@ QString RadiusChoices()
     return captions.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
+// A number as a script writes it (a period for the decimals), finite.
+std::optional<double> ReadNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// "LAT,LON" in decimal degrees.
+std::optional<TGeoPoint> ReadPoint(const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const std::optional<double> latitude = ReadNumber(parts[0]);
+    const std::optional<double> longitude = ReadNumber(parts[1]);
+    if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180)
+        return std::nullopt;
+    return TGeoPoint{*latitude, *longitude};
+}
+
+const QStringList kFormatNames{QStringLiteral("tsv"), QStringLiteral("csv"), QStringLiteral("json"), QStringLiteral("geojson")};
+
 } // namespace
+
+TLookupQuery ReadQueryLine(const QString &line)
+{
+    const QString text = TrimControls(line);
+    qsizetype split = text.indexOf(u'\t');
+    if (split < 0)
+        split = text.lastIndexOf(u',');
+    if (split < 0)
+        return {text, TPlaceQuery::ZipCode(text)};
+    return {text, TPlaceQuery::CityState(text.left(split), text.mid(split + 1))};
+}
 
 TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption radius(QStringLiteral("radius"), QString(), QStringLiteral("MILES"));
+    const QCommandLineOption within(QStringLiteral("within"), QString(), QStringLiteral("DISTANCE"));
+    const QCommandLineOption near(QStringLiteral("near"), QString(), QStringLiteral("LAT,LON"));
+    const QCommandLineOption nearest(QStringLiteral("nearest"), QString(), QStringLiteral("COUNT"));
+    const QCommandLineOption distance(QStringLiteral("distance"));
+    const QCommandLineOption km(QStringLiteral("km"));
+    const QCommandLineOption sort(QStringLiteral("sort"), QString(), QStringLiteral("COLUMN"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption database(QStringLiteral("database"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({radius, format, database, help, version});
+    parser.addOptions({radius, within, near, nearest, distance, km, sort, format, database, help, version});
     if (!parser.parse(arguments))
         return BadUsage(parser.errorText());
 
@@ -46,29 +93,89 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
         return result;
     }
 
+    const int searches = int(parser.isSet(radius)) + int(parser.isSet(within)) + int(parser.isSet(nearest));
+    if (searches > 1)
+        return BadUsage(QStringLiteral("Give one of --radius, --within and --nearest."));
     const QStringList places = parser.positionalArguments();
-    if (places.size() == 1)
-        result.place = TPlaceQuery::ZipCode(places.at(0));
-    else if (places.size() == 2)
-        result.place = TPlaceQuery::CityState(places.at(0), places.at(1));
-    else
-        return BadUsage(places.isEmpty() ? QStringLiteral("Give a ZIP code, or a city and a state.")
-                                         : QStringLiteral("Too many arguments: give a ZIP code, or a city and a state."));
-    if (!result.place.NamesAPlace())
-        return BadUsage(NoPlaceNamedMessage());
+    if (parser.isSet(near)) {
+        result.near = ReadPoint(parser.value(near));
+        if (!result.near)
+            return BadUsage(QStringLiteral("The point must be a latitude (-90 to 90) and a longitude (-180 to 180) "
+                                           "separated by a comma, not \"%1\".")
+                                .arg(parser.value(near)));
+        if (!places.isEmpty())
+            return BadUsage(QStringLiteral("Give either places or --near, not both."));
+        if (searches == 0)
+            return BadUsage(QStringLiteral("--near needs --within, --radius or --nearest."));
+    } else if (places.isEmpty()) {
+        return BadUsage(QStringLiteral("Give a ZIP code, or a city and a state."));
+    } else if (places.size() == 2 && places[0] != QLatin1String("-") && !IsZipCodeLike(places[0])) {
+        // Two words, the first no ZIP code: a city and its state, as the window takes them.
+        result.queries << TLookupQuery{TrimControls(places[0]) + QStringLiteral(", ") + TrimControls(places[1]),
+                                       TPlaceQuery::CityState(places[0], places[1])};
+        if (!result.queries[0].place.NamesAPlace())
+            return BadUsage(NoPlaceNamedMessage());
+    } else {
+        result.batch = places.size() > 1 || places[0] == QLatin1String("-");
+        for (const QString &place : places) {
+            const TLookupQuery query = place == QLatin1String("-") ? TLookupQuery{place, {}} : ReadQueryLine(place);
+            // A word of a city name given unquoted reads as neither.
+            if (result.batch && query.text != QLatin1String("-") && query.place.kind == TPlaceQuery::TKind::ZipCode &&
+                !IsZipCodeLike(query.text))
+                return BadUsage(QStringLiteral("\"%1\" is neither a ZIP code nor a city and a state (CITY,STATE).").arg(place));
+            result.queries << query;
+        }
+        if (!result.batch && !result.queries[0].place.NamesAPlace())
+            return BadUsage(NoPlaceNamedMessage());
+    }
 
     if (parser.isSet(radius)) {
+        result.search = TSearch::Radius;
         result.radiusIndex = RadiusItem(parser.value(radius));
         if (result.radiusIndex < 0)
             return BadUsage(QStringLiteral("The radius must be %1, not \"%2\".").arg(RadiusChoices(), parser.value(radius)));
     }
+    result.kilometres = parser.isSet(km);
+    if (parser.isSet(within)) {
+        result.search = TSearch::Within;
+        const std::optional<double> value = ReadNumber(parser.value(within));
+        if (!value || !(*value > 0 && *value <= kLargestWithin))
+            return BadUsage(QStringLiteral("The distance must be a number above 0 and up to %1, not \"%2\".")
+                                .arg(kLargestWithin)
+                                .arg(parser.value(within)));
+        result.within = *value;
+    }
+    if (parser.isSet(nearest)) {
+        result.search = TSearch::Nearest;
+        bool ok = false;
+        result.nearest = parser.value(nearest).toInt(&ok);
+        if (!ok || result.nearest < 1 || result.nearest > kLargestNearest)
+            return BadUsage(QStringLiteral("The count must be a whole number from 1 to %1, not \"%2\".")
+                                .arg(kLargestNearest)
+                                .arg(parser.value(nearest)));
+    }
+    result.showDistance = parser.isSet(distance);
+    if ((result.showDistance || result.kilometres) && result.search == TSearch::None)
+        return BadUsage(QStringLiteral("--distance and --km need --within, --radius or --nearest."));
+    if (parser.isSet(sort)) {
+        QString column = parser.value(sort);
+        result.sortDescending = column.startsWith(u'-');
+        if (result.sortDescending)
+            column.remove(0, 1);
+        column = column.toUpper();
+        const bool known = SortColumnNames().contains(column) && (column != QLatin1String("QUERY") || result.batch) &&
+                           (column != QLatin1String("DISTANCE") || result.search != TSearch::None);
+        if (!known)
+            return BadUsage(QStringLiteral("Cannot sort by \"%1\": give a column of the output, with - before it "
+                                           "for descending order.")
+                                .arg(parser.value(sort)));
+        result.sortColumn = column;
+    }
     if (parser.isSet(format)) {
-        static const QStringList names{QStringLiteral("tsv"), QStringLiteral("csv"), QStringLiteral("json")};
-        static const TTableFormat formats[] = {TTableFormat::Tsv, TTableFormat::Csv, TTableFormat::Json};
-        const qsizetype index = names.indexOf(parser.value(format));
+        const qsizetype index = kFormatNames.indexOf(parser.value(format));
         if (index < 0)
-            return BadUsage(QStringLiteral("The format must be tsv, csv or json, not \"%1\".").arg(parser.value(format)));
-        result.format = formats[index];
+            return BadUsage(QStringLiteral("The format must be tsv, csv, json or geojson, not \"%1\".").arg(parser.value(format)));
+        result.format = TLookupFormat(index);
     }
     if (parser.isSet(database)) {
         result.databasePath = parser.value(database);
@@ -79,23 +186,49 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
     return result;
 }
 
+QStringList SortColumnNames()
+{
+    return {QStringLiteral("QUERY"),  QStringLiteral("ZIPCODE"),  QStringLiteral("CITY"),      QStringLiteral("STATE"),
+            QStringLiteral("COUNTY"), QStringLiteral("LATITUDE"), QStringLiteral("LONGITUDE"), QStringLiteral("DISTANCE")};
+}
+
 QString LookupUsage()
 {
     return QStringLiteral(
         "Usage: lokara-lookup [OPTIONS] ZIPCODE\n"
         "       lokara-lookup [OPTIONS] CITY STATE\n"
-        "Looks up a place in the Lokara city database by ZIP code, or by city and state code,\n"
-        "and prints its ZIP code, city, state, county, latitude and longitude; with --radius,\n"
-        "prints the places around it instead, sorted by city and ZIP code.\n"
+        "       lokara-lookup [OPTIONS] QUERY QUERY...    (each a ZIP code, or \"CITY,STATE\")\n"
+        "       lokara-lookup [OPTIONS] -                 (one query a line from standard input)\n"
+        "       lokara-lookup [OPTIONS] --near LAT,LON (--within DISTANCE | --radius MILES | --nearest COUNT)\n"
+        "Looks up places in the Lokara city database by ZIP code, or by city and state code,\n"
+        "and prints their ZIP code, city, state, county, latitude and longitude; with a search,\n"
+        "prints the places around each one instead. A ZIP+4 code reads as its ZIP code, and a\n"
+        "ZIP code of 3 or 4 digits gets its leading zeros back. Several queries make one table\n"
+        "with a QUERY column first; a query not found is reported and the others go on.\n"
         "\n"
         "Options:\n"
-        "  --radius MILES   list the places within about %1 miles\n"
-        "  --format FORMAT  tsv (the default), csv or json; tsv and csv start with a title line\n"
-        "  --database FILE  the city database to read, instead of the one installed with Lokara\n"
-        "  -h, --help       show this help and exit\n"
-        "  -v, --version    show the version and exit\n"
+        "  --radius MILES     list the places within about %1 miles, as the window does\n"
+        "  --within DISTANCE  list the places at most DISTANCE miles away (above 0, up to 500)\n"
+        "  --nearest COUNT    list the COUNT places nearest, nearest first\n"
+        "  --near LAT,LON     search around a point in decimal degrees instead of a place\n"
+        "  --distance         add a DISTANCE column: the great-circle distance, to 0.1\n"
+        "  --km               distances in kilometres (--within too)\n"
+        "  --sort COLUMN      sort by a column (ZIPCODE, CITY, ..., DISTANCE); -COLUMN descending\n"
+        "  --format FORMAT    tsv (the default), csv, json or geojson; tsv and csv start with a\n"
+        "                     title line\n"
+        "  --database FILE    the city database to read, instead of the one installed with Lokara\n"
+        "  -h, --help         show this help and exit\n"
+        "  -v, --version      show the version and exit\n"
         "\n"
-        "Exit status: 0 when the place was found, 1 when it was not or the database failed\n"
+        "Examples:\n"
+        "  lokara-lookup --within 25 --distance --sort distance 94110\n"
+        "  lokara-lookup 99546 --within 500 --km --distance --sort -distance\n"
+        "  lokara-lookup --near 40.7484,-73.9967 --nearest 3 --distance\n"
+        "  lokara-lookup --near 37.75,-122.41 --radius 10 --format geojson > sf.geojson\n"
+        "  lokara-lookup 94110-1234 2134 Boston,MA\n"
+        "  printf '10001\\nBoston,MA\\n' | lokara-lookup --format json -\n"
+        "\n"
+        "Exit status: 0 when every query was found, 1 when one was not or the database failed\n"
         "(the reason on standard error), 2 for a command line that cannot be used.\n")
         .arg(RadiusChoices());
 }
