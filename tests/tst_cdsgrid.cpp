@@ -2,14 +2,15 @@
 #include "ResultChain.h"
 #include "SortPlaces.h"
 
-#include "data/ClientDataSet.h"
-#include "data/DataSource.h"
 #include "base/Exception.h"
 #include "base/ExceptionHandler.h"
+#include "data/ClientDataSet.h"
+#include "data/DataSource.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
 #include "grid/CheckListBox.h"
 #include "grid/ColumnLayout.h"
+#include "grid/GridRecordKeys.h"
 #include "grid/fGridCols.h"
 
 #include <QAbstractItemModelTester>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -231,6 +233,8 @@ private slots:
     void downFromTheLastRowAppends();
     void ctrlDeleteAsksFirst_data();
     void ctrlDeleteAsksFirst();
+    void recordKeysOnAnyView_data();
+    void recordKeysOnAnyView();
     void unchangedNewRowIsRemovedOnce_data();
     void unchangedNewRowIsRemovedOnce();
     void everyTitleCellGoesThroughDrawCell();
@@ -907,6 +911,53 @@ void TestCDSGrid::ctrlDeleteAsksFirst()
     QCOMPARE(m_set->RecordCount(), answer ? count - 1 : count);
     QCOMPARE(m_set->DisplayText(1, 0) + QLatin1Char('/') + m_set->DisplayText(1, 1),
              answer ? QStringLiteral("Bend/TX") : QStringLiteral("albany/OR"));
+}
+
+void TestCDSGrid::recordKeysOnAnyView_data()
+{
+    QTest::addColumn<int>("row"); // the current row; -1 for the last
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<int>("added"); // rows more (or fewer) afterwards
+    QTest::addColumn<int>("current"); // the view's current row afterwards; -1 for the last
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("Insert") << 2 << int(Qt::Key_Insert) << int(Qt::NoModifier) << true << 1 << 2 << "";
+    QTest::newRow("Shift+Insert") << 2 << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << false << 0 << 2 << "";
+    QTest::newRow("Down on the last row") << -1 << int(Qt::Key_Down) << int(Qt::NoModifier) << true << 1 << -1 << "";
+    QTest::newRow("Down within the rows") << 3 << int(Qt::Key_Down) << int(Qt::NoModifier) << false << 0 << 3 << "";
+    QTest::newRow("Ctrl+Delete declined") << 1 << int(Qt::Key_Delete) << int(Qt::ControlModifier) << true << 0 << 1
+                                          << "Delete record?";
+    QTest::newRow("Escape with nothing edited") << 1 << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << 0 << 1 << "";
+}
+
+void TestCDSGrid::recordKeysOnAnyView()
+{
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, handled);
+    QFETCH(int, added);
+    QFETCH(int, current);
+    QFETCH(QString, asked);
+    // A plain view of the result set's rows: the keys need no grid.
+    QTableView view;
+    view.setModel(m_source);
+    const int count = m_set->RecordCount();
+    view.setCurrentIndex(m_source->index(row < 0 ? count - 1 : row, 1));
+    QString question;
+    const QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(HandleRecordKey(&press, *m_set, view,
+                             [&](const QString &text) {
+                                 question = text;
+                                 return false;
+                             }),
+             handled);
+    QCOMPARE(m_set->RecordCount(), count + added);
+    QCOMPARE(view.currentIndex().row(), current < 0 ? m_set->RecordCount() - 1 : current);
+    QCOMPARE(view.currentIndex().column(), 1);
+    QCOMPARE(question, asked);
+    QCOMPARE(m_set->State(), added > 0 ? TDataSetState::dsInsert : TDataSetState::dsBrowse);
 }
 
 void TestCDSGrid::unchangedNewRowIsRemovedOnce_data()
