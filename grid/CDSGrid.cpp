@@ -33,7 +33,8 @@ const QString kSortIndexName = QStringLiteral("SortGrid");
 
 TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     : QTableView(owner), m_columns(std::make_unique<TDBGridColumns>(static_cast<const TColumnDefaults *>(this))),
-      m_sort(std::make_unique<TColumnSort>(*m_columns)), FSortMarks(m_sort->FSortMarks), m_titleHeader(new TGridTitleHeader(static_cast<TGridTitleHeader::TTitleCells *>(this), this)),
+      m_sort(std::make_unique<TColumnSort>(*m_columns)), FSortMarks(m_sort->FSortMarks),
+      m_titleHeader(new TGridTitleHeader(static_cast<TGridTitleHeader::TTitleCells *>(this), this)),
       m_indicator(new TGridIndicator(static_cast<const TGridIndicator::TRowMarks *>(this), this)),
       m_columnsModel(new TGridColumnsModel(*m_columns, this, this)),
       m_cellDelegate(new TGridCellDelegate(this, m_columnsModel)), m_sections(nullptr),
