@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "app/ComboBox.h"
-#include "app/EventHandler.h"
 #include "app/Label.h"
 #include "app/LinkLabel.h"
 #include "app/MapLibrary.h"
@@ -11,6 +10,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
+#include "base/ExceptionHandler.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 #include "base/TextTrim.h"
@@ -221,9 +221,9 @@ void TfLokaraMain::CreateControls()
     CDSGridDataUSCities->setFocusPolicy(Qt::ClickFocus);
     CDSGridDataUSCities->setAccessibleName(QStringLiteral("Cities found"));
     CDSGridDataUSCities->SetDataSource(DataSourceUSCities);
-    connect(CDSGridDataUSCities, &TClientDataSetGrid::DeleteConfirmation, this, [](const QString &question, bool *confirmed) {
-        *confirmed = MessageDlg(question, TMsgDlgType::mtConfirmation, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    });
+    CDSGridDataUSCities->DeleteConfirmation = [](const QString &question) {
+        return MessageDlg(question, TMsgDlgType::mtConfirmation, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
 
     setTabOrder(edtCity, cmbxSt8s);
     setTabOrder(cmbxSt8s, edtZipCode);

@@ -1,26 +1,18 @@
 #include "grid/Column.h"
 
 #include "data/DataSet.h"
-#include "data/DataSource.h"
-#include "grid/CDSGrid.h"
-#include "grid/DBGridColumns.h"
-
-#include <QHeaderView>
+#include "data/Field.h"
+#include "grid/ColumnDefaults.h"
 
 namespace {
 
-// The width of a column with neither grid nor setting.
+// The width of a column with neither defaults nor setting.
 constexpr int kDefaultColumnWidth = 64;
 
 } // namespace
 
-TColumn::TColumn(TDBGridColumns *collection) : m_collection(collection)
+TColumn::TColumn(TOwner *collection) : m_collection(collection)
 {
-}
-
-TClientDataSetGrid *TColumn::Grid() const
-{
-    return m_collection->Grid();
 }
 
 int TColumn::Index() const
@@ -36,9 +28,7 @@ void TColumn::SetFieldName(const QString &fieldName)
 
 TField *TColumn::Field() const
 {
-    const TClientDataSetGrid *grid = Grid();
-    const TDataSource *source = grid ? grid->DataSource() : nullptr;
-    const TDataSet *set = source ? source->DataSet() : nullptr;
+    const TDataSet *set = m_collection->ColumnDataSet();
     return set && set->Active() && !m_fieldName.isEmpty() ? set->FindFieldByFullName(m_fieldName) : nullptr;
 }
 
@@ -79,8 +69,8 @@ void TColumn::SetWidth(int width)
 
 int TColumn::DefaultWidth() const
 {
-    const TClientDataSetGrid *grid = Grid();
-    return grid ? grid->horizontalHeader()->defaultSectionSize() : kDefaultColumnWidth;
+    const TColumnDefaults *defaults = m_collection->Defaults();
+    return defaults ? defaults->DefaultColumnWidth() : kDefaultColumnWidth;
 }
 
 void TColumn::SetColor(TColor color)
@@ -111,8 +101,8 @@ TColumnFont TColumn::Font() const
 {
     if (m_font)
         return *m_font;
-    const TClientDataSetGrid *grid = Grid();
-    return grid ? TColumnFont::FromQFont(grid->font(), clWindowText) : TColumnFont();
+    const TColumnDefaults *defaults = m_collection->Defaults();
+    return defaults ? TColumnFont::FromQFont(defaults->DefaultColumnFont(), clWindowText) : TColumnFont();
 }
 
 void TColumn::SetFont(const TColumnFont &font)
@@ -155,7 +145,19 @@ void TColumn::Assign(const TColumn &source)
     m_title.Assign(source.m_title);
 }
 
+QString TColumn::DefaultTitleCaption() const
+{
+    const TField *field = Field();
+    return field ? field->DisplayName() : m_fieldName;
+}
+
+TColumnFont TColumn::DefaultTitleFont() const
+{
+    const TColumnDefaults *defaults = m_collection->Defaults();
+    return defaults ? TColumnFont::FromQFont(defaults->DefaultTitleFont(), clWindowText) : TColumnFont();
+}
+
 void TColumn::Changed()
 {
-    m_collection->Update(this);
+    m_collection->ColumnChanged(this);
 }

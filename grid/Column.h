@@ -9,8 +9,8 @@
 
 #include <optional>
 
-class TClientDataSetGrid;
-class TDBGridColumns;
+class TColumnDefaults;
+class TDataSet;
 class TField;
 
 enum class TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
@@ -22,22 +22,35 @@ constexpr int kMaxDropDownRows = 65535;
 
 // One column of the grid: the field it shows, by name, and how it shows it. Width, colour,
 // alignment, read-only state and font are either set on the column or, until then and after
-// RestoreDefaults, the defaults the column takes from its field and its grid.
-class TColumn
+// RestoreDefaults, the defaults the column takes from its field and from its collection.
+class TColumn : private TColumnTitle::TOwner
 {
 public:
-    explicit TColumn(TDBGridColumns *collection);
+    // What a column asks of the collection that holds it: the data set its field is looked up
+    // in, the defaults of the grid that shows it, its place, and where a change of it is told.
+    class TOwner
+    {
+    public:
+        // The data set whose fields the columns show; null when there is none.
+        virtual const TDataSet *ColumnDataSet() const = 0;
+        // Null for columns held apart from any grid.
+        virtual const TColumnDefaults *Defaults() const = 0;
+        virtual int IndexOf(const TColumn *column) const = 0;
+        virtual void ColumnChanged(TColumn *column) = 0;
+
+    protected:
+        ~TOwner() = default;
+    };
+
+    explicit TColumn(TOwner *collection);
     TColumn(const TColumn &) = delete;
     TColumn &operator=(const TColumn &) = delete;
 
-    TDBGridColumns *Collection() const { return m_collection; }
-    // The grid of the collection; null for columns held apart from any grid.
-    TClientDataSetGrid *Grid() const;
     int Index() const;
 
     const QString &FieldName() const { return m_fieldName; }
     void SetFieldName(const QString &fieldName);
-    // The field of that name (a sub-field by its full name) in the grid's open data set;
+    // The field of that name (a sub-field by its full name) in the collection's open data set;
     // null when there is none.
     TField *Field() const;
     void SetField(const TField *field);
@@ -97,7 +110,13 @@ public:
     void Changed();
 
 private:
-    TDBGridColumns *m_collection;
+    // The title's defaults: the field's display name (the field name while there is no field)
+    // and the grid's title font.
+    QString DefaultTitleCaption() const override;
+    TColumnFont DefaultTitleFont() const override;
+    void TitleChanged() override { Changed(); }
+
+    TOwner *m_collection;
     QString m_fieldName;
     bool m_visible = true;
     bool m_expanded = true;

@@ -309,3 +309,14 @@ void ReadColumnLayoutFile(const QString &fileName, TDBGridColumns &columns)
         throw EReadError(QStringLiteral("Invalid stream format in file \"%1\"").arg(FullPath(fileName)));
     }
 }
+
+void LoadColumnLayoutFile(const QString &fileName, TDBGridColumns &columns)
+{
+    if (!ColumnLayoutFileExists(fileName)) {
+        columns.RestoreDefaults();
+        return;
+    }
+    TDBGridColumns read(nullptr);
+    ReadColumnLayoutFile(fileName, read);
+    columns.Assign(read);
+}

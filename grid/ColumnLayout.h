@@ -27,3 +27,7 @@ void WriteColumnLayoutFile(const TDBGridColumns &columns, const QString &fileNam
 // Raises EFOpenError "Cannot open file" when the file cannot be read or is not a regular
 // file (links followed), EReadError naming the file when it is not a layout.
 void ReadColumnLayoutFile(const QString &fileName, TDBGridColumns &columns);
+// Replaces the columns by those of the file once the whole file has been read (raising as
+// ReadColumnLayoutFile, the columns then unchanged); with no such file every column drops
+// what was set on it instead.
+void LoadColumnLayoutFile(const QString &fileName, TDBGridColumns &columns);

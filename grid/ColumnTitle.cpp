@@ -1,47 +1,37 @@
 #include "grid/ColumnTitle.h"
 
-#include "data/Field.h"
-#include "grid/CDSGrid.h"
-#include "grid/Column.h"
-
-#include <QHeaderView>
-
 void TColumnTitle::SetCaption(const QString &caption)
 {
     m_caption = caption;
-    m_column->Changed();
+    m_column->TitleChanged();
 }
 
 QString TColumnTitle::DefaultCaption() const
 {
-    const TField *field = m_column->Field();
-    return field ? field->DisplayName() : m_column->FieldName();
+    return m_column->DefaultTitleCaption();
 }
 
 void TColumnTitle::SetAlignment(TAlignment alignment)
 {
     m_alignment = alignment;
-    m_column->Changed();
+    m_column->TitleChanged();
 }
 
 void TColumnTitle::SetColor(TColor color)
 {
     m_color = color;
-    m_column->Changed();
+    m_column->TitleChanged();
 }
 
 TColumnFont TColumnTitle::Font() const
 {
-    if (m_font)
-        return *m_font;
-    const TClientDataSetGrid *grid = m_column->Grid();
-    return grid ? TColumnFont::FromQFont(grid->horizontalHeader()->font(), clWindowText) : TColumnFont();
+    return m_font ? *m_font : m_column->DefaultTitleFont();
 }
 
 void TColumnTitle::SetFont(const TColumnFont &font)
 {
     m_font = font.Bounded();
-    m_column->Changed();
+    m_column->TitleChanged();
 }
 
 void TColumnTitle::RestoreDefaults()
@@ -50,7 +40,7 @@ void TColumnTitle::RestoreDefaults()
     m_alignment.reset();
     m_color.reset();
     m_font.reset();
-    m_column->Changed();
+    m_column->TitleChanged();
 }
 
 void TColumnTitle::Assign(const TColumnTitle &source)
@@ -59,5 +49,5 @@ void TColumnTitle::Assign(const TColumnTitle &source)
     m_alignment = source.m_alignment;
     m_color = source.m_color;
     m_font = source.m_font;
-    m_column->Changed();
+    m_column->TitleChanged();
 }

@@ -7,14 +7,26 @@
 
 #include <optional>
 
-class TColumn;
-
 // The title of a grid column. Each setting is either set on the title or, until then and
-// after RestoreDefaults, the default that the title takes from its column's field and grid.
+// after RestoreDefaults, the default that the title takes from its column's field and from
+// the defaults of its column's collection.
 class TColumnTitle
 {
 public:
-    explicit TColumnTitle(TColumn *column) : m_column(column) {}
+    // What the title asks of its column: the defaults of what is not set on it, and where a
+    // change of it is told.
+    class TOwner
+    {
+    public:
+        virtual QString DefaultTitleCaption() const = 0;
+        virtual TColumnFont DefaultTitleFont() const = 0;
+        virtual void TitleChanged() = 0;
+
+    protected:
+        ~TOwner() = default;
+    };
+
+    explicit TColumnTitle(TOwner *column) : m_column(column) {}
 
     QString Caption() const { return m_caption.value_or(DefaultCaption()); }
     void SetCaption(const QString &caption);
@@ -41,7 +53,7 @@ public:
     void Assign(const TColumnTitle &source);
 
 private:
-    TColumn *m_column;
+    TOwner *m_column;
     std::optional<QString> m_caption;
     std::optional<TAlignment> m_alignment;
     std::optional<TColor> m_color;

@@ -2,13 +2,53 @@
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"
-#include "grid/CDSGrid.h"
 
-TDBGridColumns::TDBGridColumns(TClientDataSetGrid *grid) : m_grid(grid)
+TDBGridColumns::TDBGridColumns(const TColumnDefaults *defaults) : m_defaults(defaults)
 {
 }
 
 TDBGridColumns::~TDBGridColumns() = default;
+
+TDataSource *TDBGridColumns::DataSource() const
+{
+    return m_source;
+}
+
+void TDBGridColumns::SetDataSource(TDataSource *dataSource)
+{
+    const TColumnsUpdate update(*this);
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = dataSource;
+    if (m_source) {
+        connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, &TDBGridColumns::BeginUpdate);
+        connect(m_source, &QAbstractItemModel::modelReset, this, &TDBGridColumns::SourceReset);
+        // A source that goes away leaves no fields; the QPointer is already empty when this runs.
+        connect(m_source, &QObject::destroyed, this, [this] {
+            BeginUpdate();
+            SourceReset();
+        });
+    }
+    if (m_state == TDBGridColumnsState::csDefault)
+        RebuildColumns();
+}
+
+TDataSet *TDBGridColumns::DataSet() const
+{
+    return m_source ? m_source->DataSet() : nullptr;
+}
+
+void TDBGridColumns::SourceReset()
+{
+    // The change ends also when the columns cannot be made anew.
+    struct TEnd
+    {
+        TDBGridColumns *columns;
+        ~TEnd() { columns->EndUpdate(); }
+    } end{this};
+    if (m_state == TDBGridColumnsState::csDefault)
+        RebuildColumns();
+}
 
 int TDBGridColumns::IndexOf(const TColumn *column) const
 {
@@ -19,10 +59,19 @@ int TDBGridColumns::IndexOf(const TColumn *column) const
     return -1;
 }
 
+int TDBGridColumns::IndexOfField(const TField *field) const
+{
+    for (size_t i = 0; field && i < m_items.size(); ++i) {
+        if (m_items[i]->Field() == field)
+            return int(i);
+    }
+    return -1;
+}
+
 TColumn *TDBGridColumns::Add()
 {
     const TColumnsUpdate update(*this);
-    m_items.push_back(std::make_unique<TColumn>(this));
+    m_items.push_back(std::make_unique<TColumn>(static_cast<TColumn::TOwner *>(this)));
     m_state = TDBGridColumnsState::csCustomized;
     return m_items.back().get();
 }
@@ -42,15 +91,14 @@ void TDBGridColumns::RebuildColumns()
     const TColumnsUpdate update(*this);
     m_items.clear();
     m_state = TDBGridColumnsState::csDefault;
-    const TDataSource *source = m_grid ? m_grid->DataSource() : nullptr;
-    const TDataSet *set = source ? source->DataSet() : nullptr;
+    const TDataSet *set = DataSet();
     if (!set || !set->Active())
         return;
     for (int f = 0; f < set->FieldCount(); ++f) {
         const TField *field = set->Field(f);
         if (!field->Visible())
             continue;
-        m_items.push_back(std::make_unique<TColumn>(this));
+        m_items.push_back(std::make_unique<TColumn>(static_cast<TColumn::TOwner *>(this)));
         m_items.back()->SetField(field);
     }
 }
@@ -84,7 +132,7 @@ void TDBGridColumns::EndUpdate()
         emit UpdateEnded();
 }
 
-void TDBGridColumns::Update(TColumn *column)
+void TDBGridColumns::ColumnChanged(TColumn *column)
 {
     if (m_updateCount == 0)
         emit ItemChanged(column);

@@ -3,31 +3,45 @@
 #include "grid/Column.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
 
-class TClientDataSetGrid;
+class TColumnDefaults;
+class TDataSource;
 
-// Automatic columns are made by the grid from its data set's visible fields and made anew
-// at every open; customized ones are the grid's own and are kept, bound again by field name.
+// Automatic columns are made from the data set's visible fields and made anew at every open;
+// customized ones are the grid's own and are kept, bound again by field name.
 enum class TDBGridColumnsState { csDefault, csCustomized };
 
-// The grid's columns in the order shown, hidden ones included. A collection without a grid
-// only holds settings (a layout being read).
-class TDBGridColumns : public QObject
+// The grid's columns in the order shown, hidden ones included, over the fields of a data
+// source's data set. Every reset of the source (an open, a close, another data set) is one
+// change of the columns as a whole, in which the automatic columns are made anew. A
+// collection without a data source or defaults only holds settings (a layout being read).
+class TDBGridColumns : public QObject, private TColumn::TOwner
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TDBGridColumns)
 
 public:
-    explicit TDBGridColumns(TClientDataSetGrid *grid);
+    // defaults: what the columns take from the grid that shows them (not owned; it must
+    // outlive the collection), or none.
+    explicit TDBGridColumns(const TColumnDefaults *defaults = nullptr);
     ~TDBGridColumns() override;
 
-    TClientDataSetGrid *Grid() const { return m_grid; }
+    TDataSource *DataSource() const;
+    // Binds the columns to a data source (not owned) and makes the automatic columns anew.
+    void SetDataSource(TDataSource *dataSource);
+    // The data source's data set, open or not; null without one.
+    TDataSet *DataSet() const;
+    const TColumnDefaults *Defaults() const override { return m_defaults; }
+
     int Count() const { return int(m_items.size()); }
     TColumn *Items(int index) const { return m_items.at(size_t(index)).get(); }
-    int IndexOf(const TColumn *column) const;
+    int IndexOf(const TColumn *column) const override;
+    // The first column whose field is the field, visible or not; -1 when there is none.
+    int IndexOfField(const TField *field) const;
     TDBGridColumnsState State() const { return m_state; }
 
     // Appends a column with every setting at its default; the columns become the grid's own.
@@ -35,7 +49,7 @@ public:
     // Replaces the columns by copies of another collection's: the grid's own columns, or the
     // automatic ones when the other has none.
     void Assign(const TDBGridColumns &source);
-    // Makes the automatic columns: one per visible field of the grid's open data set.
+    // Makes the automatic columns: one per visible field of the open data set.
     void RebuildColumns();
     // Every column drops what was set on it (TColumn::RestoreDefaults).
     void RestoreDefaults();
@@ -56,10 +70,13 @@ signals:
     void ItemMoved(int from, int to);
 
 private:
-    friend class TColumn;
-    void Update(TColumn *column);
+    const TDataSet *ColumnDataSet() const override { return DataSet(); }
+    void ColumnChanged(TColumn *column) override;
+    // Ends the change that the source's reset began.
+    void SourceReset();
 
-    TClientDataSetGrid *m_grid;
+    const TColumnDefaults *m_defaults;
+    QPointer<TDataSource> m_source;
     std::vector<std::unique_ptr<TColumn>> m_items;
     TDBGridColumnsState m_state = TDBGridColumnsState::csDefault;
     int m_updateCount = 0;

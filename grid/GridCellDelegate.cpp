@@ -1,11 +1,15 @@
 #include "grid/GridCellDelegate.h"
 
+#include "data/Field.h"
+#include "grid/GridColumnsModel.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMetaProperty>
 
-TGridCellDelegate::TGridCellDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), m_view(view)
+TGridCellDelegate::TGridCellDelegate(QAbstractItemView *view, const TGridColumnsModel *columns)
+    : QStyledItemDelegate(view), m_view(view), m_columns(columns)
 {
 }
 
@@ -13,8 +17,16 @@ void TGridCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 {
     // The editor's value, read as the base does, but the model's answer is kept.
     const QVariant value = editor->metaObject()->userProperty().read(editor);
-    if (!model->setData(index, value, Qt::EditRole))
-        emit Refused(editor, index, value.toString());
+    if (model->setData(index, value, Qt::EditRole))
+        return;
+    // Only a number field refuses a text.
+    const TField *field = m_columns->FieldAt(index.column());
+    if (!field || !field->IsNumeric())
+        return;
+    m_refusedEditor = editor;
+    m_refusal = field->DataType() == TFieldType::ftLargeint
+                    ? QStringLiteral("'%1' is not a valid integer value.").arg(value.toString())
+                    : QStringLiteral("'%1' is not a valid floating point value.").arg(value.toString());
 }
 
 bool TGridCellDelegate::eventFilter(QObject *object, QEvent *event)

@@ -17,18 +17,11 @@ TGridColumnsModel::TGridColumnsModel(TDBGridColumns &columns, const QWidget *pal
 
 void TGridColumnsModel::SetSourceModel(TDataSource *source)
 {
-    SourceAboutToBeReset();
+    BeginChange();
     if (m_source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (m_source) {
-        connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, &TGridColumnsModel::SourceAboutToBeReset);
-        connect(m_source, &QAbstractItemModel::modelReset, this, &TGridColumnsModel::SourceReset);
-        // A source that goes away leaves no rows; the QPointer is already empty when this runs.
-        connect(m_source, &QObject::destroyed, this, [this] {
-            SourceAboutToBeReset();
-            SourceReset();
-        });
         connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                 [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
         connect(m_source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
@@ -41,23 +34,7 @@ void TGridColumnsModel::SetSourceModel(TDataSource *source)
                 &TGridColumnsModel::SourceLayoutAboutToBeChanged);
         connect(m_source, &QAbstractItemModel::layoutChanged, this, &TGridColumnsModel::SourceLayoutChanged);
     }
-    SourceReset();
-}
-
-void TGridColumnsModel::SourceAboutToBeReset()
-{
-    BeginChange();
-}
-
-void TGridColumnsModel::SourceReset()
-{
-    // The change ends also when the columns cannot be made anew.
-    struct TEnd
-    {
-        TGridColumnsModel *model;
-        ~TEnd() { model->EndChange(); }
-    } end{this};
-    emit SourceResetting();
+    EndChange();
 }
 
 void TGridColumnsModel::BeginChange()
@@ -109,6 +86,13 @@ int TGridColumnsModel::SectionOf(const TColumn *column) const
 int TGridColumnsModel::SourceColumn(int section) const
 {
     return section >= 0 && size_t(section) < m_sourceColumns.size() ? m_sourceColumns[size_t(section)] : -1;
+}
+
+const TField *TGridColumnsModel::FieldAt(int section) const
+{
+    const TDataSet *set = m_columns.DataSet();
+    const int fieldNo = SourceColumn(section);
+    return set && fieldNo >= 0 && fieldNo < set->FieldCount() ? set->Field(fieldNo) : nullptr;
 }
 
 int TGridColumnsModel::FindSourceColumn(const TColumn *column) const

@@ -10,12 +10,14 @@
 
 class TColumn;
 class TDBGridColumns;
+class TField;
 
 // What the grid's view shows: one column per grid column, in the collection's order at the
 // last change of the columns as a whole, over the rows of the data source. Values come from
 // the column's field, looks and titles from the column's settings; a column without a field
 // (or with a field the source has no values for) is empty. The view may move columns on
-// screen in between; the collection follows it, the model's column numbers stay.
+// screen in between; the collection follows it, the model's column numbers stay. The model
+// is reset with every change of the columns as a whole, a reset of the source among them.
 class TGridColumnsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,11 +28,14 @@ public:
     TGridColumnsModel(TDBGridColumns &columns, const QWidget *palette, QObject *parent = nullptr);
 
     TDataSource *SourceModel() const { return m_source; }
+    // The source of the rows, the one the columns are bound to.
     void SetSourceModel(TDataSource *source);
     TColumn *ColumnAt(int section) const;
     int SectionOf(const TColumn *column) const;
     // The source's column of the field shown in a section; -1 when it has none.
     int SourceColumn(int section) const;
+    // The data set's field whose values a section shows, or none.
+    const TField *FieldAt(int section) const;
 
     // Around a change of the columns as a whole; nested pairs make one reset of the model.
     void BeginChange();
@@ -45,16 +50,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-signals:
-    // The source was reset; the model ends its own reset after this, so the grid makes its
-    // automatic columns anew here.
-    void SourceResetting();
-
 private:
     QModelIndex SourceIndex(const QModelIndex &index) const;
     int FindSourceColumn(const TColumn *column) const;
-    void SourceAboutToBeReset();
-    void SourceReset();
     void SourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
     void SourceHeaderDataChanged(Qt::Orientation orientation, int first, int last);
     void SourceLayoutAboutToBeChanged(const QList<QPersistentModelIndex> &parents,

@@ -1,15 +1,16 @@
 #include "grid/GridCopyMenu.h"
 
 #include "base/ExceptionHandler.h"
-#include "grid/CDSGrid.h"
 #include "grid/GridExport.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTableView>
 
 namespace {
 
@@ -31,24 +32,13 @@ QAction *MakeAction(QObject *parent, const char *name, const QString &text)
     return action;
 }
 
-// The entries are triggered from Qt's frames: an error stops at the entry.
-template <typename Body>
-void Guarded(Body &&body) noexcept
-{
-    try {
-        body();
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
-}
-
 } // namespace
 
-TGridCopyMenu::TGridCopyMenu(TClientDataSetGrid *grid)
-    : QObject(grid), actCopy(MakeAction(this, "actCopy", QStringLiteral("Copy"))),
+TGridCopyMenu::TGridCopyMenu(QTableView *view)
+    : QObject(view), actCopy(MakeAction(this, "actCopy", QStringLiteral("Copy"))),
       actCopyRows(MakeAction(this, "actCopyRows", QStringLiteral("Copy Rows"))),
       actExportCsv(MakeAction(this, "actExportCsv", QStringLiteral("Export to CSV…"))),
-      AskExportFileName(AskCsvFileName), m_grid(grid)
+      AskExportFileName(AskCsvFileName), m_view(view)
 {
     // The key is shown in the menu; the grid handles it itself, so that an open cell editor keeps its own copy.
     actCopy->setShortcut(QKeySequence::Copy);
@@ -60,8 +50,8 @@ TGridCopyMenu::TGridCopyMenu(TClientDataSetGrid *grid)
 
 void TGridCopyMenu::UpdateEntries()
 {
-    const bool hasRows = m_grid->model() && m_grid->model()->rowCount() > 0;
-    actCopy->setEnabled(hasRows && m_grid->currentIndex().isValid());
+    const bool hasRows = m_view->model() && m_view->model()->rowCount() > 0;
+    actCopy->setEnabled(hasRows && m_view->currentIndex().isValid());
     actCopyRows->setEnabled(hasRows);
     actExportCsv->setEnabled(hasRows);
 }
@@ -69,7 +59,7 @@ void TGridCopyMenu::UpdateEntries()
 void TGridCopyMenu::Popup(const QPoint &globalPosition)
 {
     UpdateEntries();
-    QMenu menu(m_grid);
+    QMenu menu(m_view);
     menu.setObjectName(QStringLiteral("GridCopyMenu"));
     menu.addAction(actCopy);
     menu.addSeparator();
@@ -78,10 +68,20 @@ void TGridCopyMenu::Popup(const QPoint &globalPosition)
     menu.exec(globalPosition);
 }
 
+void TGridCopyMenu::PopupFor(const QContextMenuEvent *event)
+{
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        const QRect cell = m_view->visualRect(m_view->currentIndex());
+        at = m_view->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint());
+    }
+    Popup(at);
+}
+
 void TGridCopyMenu::Copy()
 {
-    Guarded([this] {
-        const QModelIndex current = m_grid->currentIndex();
+    RunHandler([this] {
+        const QModelIndex current = m_view->currentIndex();
         if (current.isValid())
             QGuiApplication::clipboard()->setText(current.data(Qt::DisplayRole).toString());
     });
@@ -89,14 +89,14 @@ void TGridCopyMenu::Copy()
 
 void TGridCopyMenu::CopyRows()
 {
-    Guarded([this] { QGuiApplication::clipboard()->setMimeData(RowsMimeData(ShownRows(*m_grid))); });
+    RunHandler([this] { QGuiApplication::clipboard()->setMimeData(RowsMimeData(ShownRows(*m_view))); });
 }
 
 void TGridCopyMenu::ExportCsv()
 {
-    Guarded([this] {
-        const QString fileName = AskExportFileName ? AskExportFileName(m_grid) : QString();
+    RunHandler([this] {
+        const QString fileName = AskExportFileName ? AskExportFileName(m_view) : QString();
         if (!fileName.isEmpty())
-            SaveCsvFile(ShownRows(*m_grid), fileName);
+            SaveCsvFile(ShownRows(*m_view), fileName);
     });
 }

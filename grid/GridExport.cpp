@@ -3,21 +3,21 @@
 #include "base/AtomicFileWriter.h"
 #include "base/Exception.h"
 #include "data/Field.h"
-#include "grid/CDSGrid.h"
 #include "grid/Column.h"
 #include "grid/GridColumnsModel.h"
 
 #include <QDir>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QTableView>
 
-TTextTable ShownRows(const TClientDataSetGrid &grid)
+TTextTable ShownRows(const QTableView &view)
 {
     // What the view shows: its sections in the order on screen, hidden ones left out, and its
     // rows in the current sort order, a pending edit included.
     TTextTable table;
-    const QAbstractItemModel *model = grid.model();
-    const QHeaderView *header = grid.horizontalHeader();
+    const QAbstractItemModel *model = view.model();
+    const QHeaderView *header = view.horizontalHeader();
     if (!model)
         return table;
     const auto *columns = qobject_cast<const TGridColumnsModel *>(model);

@@ -5,12 +5,12 @@
 #include <QString>
 
 class QMimeData;
-class TClientDataSetGrid;
+class QTableView;
 
-// The grid's rows as they leave the program: every row of the result set in its current
-// order, pending edits included, in the columns the grid shows, in the order it shows them,
-// under their titles.
-TTextTable ShownRows(const TClientDataSetGrid &grid);
+// The rows of a table view as they leave the program: every row of its model in its current
+// order, pending edits included, in the columns the view shows, in the order it shows them,
+// under their titles. Over the grid's model, a text field's cells stay texts.
+TTextTable ShownRows(const QTableView &view);
 
 // Clipboard contents for rows: tab-separated text for pasting, and the same as text/csv.
 QMimeData *RowsMimeData(const TTextTable &rows);

@@ -1,12 +1,10 @@
 #include "grid/GridIndicator.h"
 
-#include "grid/CDSGrid.h"
-
 #include <QPainter>
 #include <QPainterPath>
 
-TGridIndicator::TGridIndicator(const TClientDataSetGrid *grid, QWidget *parent)
-    : QHeaderView(Qt::Vertical, parent), m_grid(grid)
+TGridIndicator::TGridIndicator(const TRowMarks *marks, QWidget *parent)
+    : QHeaderView(Qt::Vertical, parent), m_marks(marks)
 {
     setSectionResizeMode(QHeaderView::Fixed);
     setHighlightSections(false);
@@ -19,7 +17,7 @@ void TGridIndicator::paintSection(QPainter *painter, const QRect &rect, int logi
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    const TMark mark = m_grid->IndicatorMark(logicalIndex);
+    const TMark mark = m_marks->IndicatorMark(logicalIndex);
     if (mark == TMark::None)
         return;
     painter->save();

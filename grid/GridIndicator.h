@@ -2,8 +2,6 @@
 
 #include <QHeaderView>
 
-class TClientDataSetGrid;
-
 // The grid's indicator column: an arrow at the current row, an edit mark while that row
 // is being edited, a star on a row being inserted.
 class TGridIndicator : public QHeaderView
@@ -14,12 +12,22 @@ class TGridIndicator : public QHeaderView
 public:
     enum class TMark { None, Current, Editing, Inserting };
 
-    // The grid tells the mark of each row.
-    TGridIndicator(const TClientDataSetGrid *grid, QWidget *parent);
+    // What the indicator asks of its grid: the mark of each row.
+    class TRowMarks
+    {
+    public:
+        virtual TMark IndicatorMark(int row) const = 0;
+
+    protected:
+        ~TRowMarks() = default;
+    };
+
+    // marks: the grid (not owned; it must outlive the indicator).
+    TGridIndicator(const TRowMarks *marks, QWidget *parent);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 
 private:
-    const TClientDataSetGrid *m_grid;
+    const TRowMarks *m_marks;
 };

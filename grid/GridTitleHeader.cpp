@@ -1,12 +1,11 @@
 #include "grid/GridTitleHeader.h"
 
-#include "grid/CDSGrid.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 
-TGridTitleHeader::TGridTitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+TGridTitleHeader::TGridTitleHeader(TTitleCells *cells, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), m_cells(cells)
 {
     // A press on a title must not select the column, but titles can still be dragged.
     setSectionsClickable(false);
@@ -16,6 +15,20 @@ TGridTitleHeader::TGridTitleHeader(QWidget *parent) : QHeaderView(Qt::Horizontal
     setSectionResizeMode(QHeaderView::Interactive);
     // The grid draws its own sort markers.
     setSortIndicatorShown(false);
+}
+
+TTitleLook TGridTitleHeader::TitleLook(int section) const
+{
+    const auto title = [&](Qt::ItemDataRole role) {
+        return section >= 0 && model() ? model()->headerData(section, Qt::Horizontal, role) : QVariant();
+    };
+    const QVariant ownFont = title(Qt::FontRole);
+    const QVariant ownText = title(Qt::ForegroundRole);
+    const QVariant ownBack = title(Qt::BackgroundRole);
+    return {ownFont.canConvert<QFont>() ? ownFont.value<QFont>().resolve(font()) : font(),
+            ownText.canConvert<QBrush>() ? ownText.value<QBrush>().color() : palette().color(QPalette::ButtonText),
+            ownBack.canConvert<QBrush>() ? ownBack.value<QBrush>().color() : palette().color(QPalette::Button),
+            title(Qt::DisplayRole).toString()};
 }
 
 bool TGridTitleHeader::IsOnSectionBorder(int x) const
@@ -74,8 +87,7 @@ void TGridTitleHeader::paintSection(QPainter *painter, const QRect &rect, int lo
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    auto *grid = qobject_cast<TClientDataSetGrid *>(parentWidget());
-    const int column = grid ? grid->GridColumnOfSection(logicalIndex) : -1;
+    const int column = m_cells->GridColumnOfSection(logicalIndex);
     if (column >= 0)
-        grid->DrawCell(painter, column, 0, rect, gdFixed);
+        m_cells->DrawCell(painter, column, 0, rect, gdFixed);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "grid/GridDrawState.h"
 #include "grid/ShiftState.h"
+#include "grid/SortMarker.h"
 
 #include <QHeaderView>
 
@@ -14,7 +16,24 @@ class TGridTitleHeader : public QHeaderView
     Q_DISABLE_COPY_MOVE(TGridTitleHeader)
 
 public:
-    explicit TGridTitleHeader(QWidget *parent = nullptr);
+    // What the title row asks of its grid when it paints a title: the grid column shown in a
+    // section (-1 for none), and the drawing over the title's usual look.
+    class TTitleCells
+    {
+    public:
+        virtual int GridColumnOfSection(int section) const = 0;
+        virtual void DrawCell(QPainter *canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState) = 0;
+
+    protected:
+        ~TTitleCells() = default;
+    };
+
+    // cells: the grid (not owned; it must outlive the header).
+    TGridTitleHeader(TTitleCells *cells, QWidget *parent);
+
+    // The title of a section as this row draws it: the font, colours and caption of its
+    // column's title where it has them, the row's own otherwise (for -1, no caption).
+    TTitleLook TitleLook(int section) const;
 
 signals:
     // Any mouse button pressed on the title row, at a position in the header.
@@ -33,5 +52,6 @@ private:
     bool IsOnSectionBorder(int x) const;
     void Pressed(QMouseEvent *event);
 
+    TTitleCells *m_cells;
     bool m_clickPending = false;
 };

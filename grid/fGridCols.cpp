@@ -1,10 +1,11 @@
 #include "grid/fGridCols.h"
 
-#include "data/DataSet.h"
-#include "data/DataSource.h"
 #include "base/ExceptionHandler.h"
-#include "grid/CDSGrid.h"
+#include "data/DataSet.h"
+#include "data/Field.h"
 #include "grid/CheckListBox.h"
+#include "grid/ColumnsGrid.h"
+#include "grid/DBGridColumns.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -14,20 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// Errors of a handler stop at the handler: Qt's frames around it are built without exceptions.
-void RunGuarded(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
-}
 
 // The designed face, Wine's copy of "MS Sans Serif"; fontconfig does not look in Wine's folder.
 QFont DialogFont()
@@ -62,6 +52,27 @@ public:
 private:
     TCheckListBox *m_list;
 };
+
+// The list shows the choices, each item's object being its field; gives the number of items.
+int ListChoices(TCheckListBox *list, const QList<TColumnChoice> &choices)
+{
+    list->Clear();
+    const TItemsUpdate update(list);
+    for (const TColumnChoice &choice : choices) {
+        const int item = list->Add(choice.caption);
+        list->SetChecked(item, choice.checked);
+        list->SetObjects(item, const_cast<TField *>(choice.field));
+    }
+    return list->Count();
+}
+
+QList<TColumnChoice> ListedChoices(const TCheckListBox *list)
+{
+    QList<TColumnChoice> choices;
+    for (int i = 0; i < list->Count(); ++i)
+        choices.append({static_cast<const TField *>(list->Objects(i)), list->item(i)->text(), list->Checked(i)});
+    return choices;
+}
 
 } // namespace
 
@@ -98,25 +109,33 @@ TFormGridCols::TFormGridCols(QWidget *owner) : QDialog(owner)
 
     connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(btnAll, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnAllClick(); }); });
-    connect(btnNone, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNoneClick(); }); });
-    connect(clbColumns, &TCheckListBox::ClickCheck, this, [this] { RunGuarded([this] { clbColumnsClickCheck(); }); });
+    connect(btnAll, &QPushButton::clicked, this, [this] { RunHandler([this] { btnAllClick(); }); });
+    connect(btnNone, &QPushButton::clicked, this, [this] { RunHandler([this] { btnNoneClick(); }); });
+    connect(clbColumns, &TCheckListBox::ClickCheck, this, [this] { RunHandler([this] { clbColumnsClickCheck(); }); });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TFormGridCols::SetGrid(TClientDataSetGrid *grid)
+void TFormGridCols::SetChoices(const QList<TColumnChoice> &choices)
+{
+    btnOK->setEnabled(ListChoices(clbColumns, choices) > 0);
+}
+
+QList<TColumnChoice> TFormGridCols::Choices() const
+{
+    return ListedChoices(clbColumns);
+}
+
+void TFormGridCols::SetGrid(TColumnsGrid *grid)
 {
     if (grid == FGrid)
         return;
     FGrid = grid;
-    if (FGrid) {
+    if (FGrid)
         btnOK->setEnabled(FillColumnList(FGrid, clbColumns) > 0);
-    } else {
-        clbColumns->Clear();
-        btnOK->setEnabled(false);
-    }
+    else
+        SetChoices({});
 }
 
 void TFormGridCols::btnAllClick()
@@ -150,7 +169,7 @@ void TFormGridCols::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void ShowGridColumnsDialog(TClientDataSetGrid *grid)
+void ShowGridColumnsDialog(TColumnsGrid *grid)
 {
     const auto dialog = std::make_unique<TFormGridCols>();
     dialog->SetGrid(grid);
@@ -158,22 +177,24 @@ void ShowGridColumnsDialog(TClientDataSetGrid *grid)
         ApplyColumnList(dialog->Grid(), dialog->clbColumns);
 }
 
-int FillColumnList(TClientDataSetGrid *grid, TCheckListBox *list)
+QList<TColumnChoice> ColumnChoices(const TColumnsGrid *grid)
 {
-    list->Clear();
-    const TItemsUpdate update(list);
-    const TDataSource *source = grid->DataSource();
-    const TDataSet *set = source ? source->DataSet() : nullptr;
+    const TDBGridColumns &columns = grid->Columns();
+    const TDataSet *set = columns.DataSet();
+    QList<TColumnChoice> choices;
     for (int f = 0; set && f < set->FieldCount(); ++f) {
-        TField *field = set->Field(f);
+        const TField *field = set->Field(f);
         if (!field->Visible())
             continue;
-        const int item = list->Add(field->DisplayName());
-        const int column = grid->ColumnIndexOfField(field);
-        list->SetChecked(item, column >= 0 && grid->Column(column)->Visible());
-        list->SetObjects(item, field);
+        const int column = columns.IndexOfField(field);
+        choices.append({field, field->DisplayName(), column >= 0 && columns.Items(column)->Visible()});
     }
-    return list->Count();
+    return choices;
+}
+
+int FillColumnList(TColumnsGrid *grid, TCheckListBox *list)
+{
+    return ListChoices(list, ColumnChoices(grid));
 }
 
 int SetAllChecked(TCheckListBox *list, bool checked)
@@ -191,19 +212,23 @@ int CountItemsInState(TCheckListBox *list, Qt::CheckState state)
     return count;
 }
 
-int ApplyColumnList(TClientDataSetGrid *grid, TCheckListBox *list)
+int ApplyColumnChoices(TColumnsGrid *grid, const QList<TColumnChoice> &choices)
 {
     TDBGridColumns &columns = grid->Columns();
     const TColumnsUpdate update(columns);
-    for (int i = 0; i < list->Count(); ++i) {
-        const auto *field = static_cast<const TField *>(list->Objects(i));
-        const int column = grid->ColumnIndexOfField(field);
+    for (const TColumnChoice &choice : choices) {
+        const int column = columns.IndexOfField(choice.field);
         if (column >= 0)
-            grid->Column(column)->SetVisible(list->Checked(i));
-        else if (list->Checked(i))
-            AddFieldColumns(columns, field);
+            columns.Items(column)->SetVisible(choice.checked);
+        else if (choice.checked)
+            AddFieldColumns(columns, choice.field);
     }
     return columns.Count();
+}
+
+int ApplyColumnList(TColumnsGrid *grid, TCheckListBox *list)
+{
+    return ApplyColumnChoices(grid, ListedChoices(list));
 }
 
 void AddFieldColumns(TDBGridColumns &columns, const TField *field)

@@ -2,8 +2,12 @@
 #   base/ none of ours; data/ base/; citydb/, search/, grid/ and map/ base/ and data/;
 #   app/ any but citydb/ (the imports never reach the window); tools/ base/, data/, citydb/
 #   and search/.
-# cmake -DSOURCE_DIR=<tree> [-DPLANT=<folder>:<header>] -P CheckLayering.cmake
-# PLANT adds one include to a folder, to show that the check catches it.
+# Within grid/, the column units (the columns, their titles and fonts, the collection, the
+# layout file, colours and the title sort) include no other unit of grid/ and, of Qt, only
+# Qt Core and Qt Gui: the grid hands them what they need, never the other way round.
+# cmake -DSOURCE_DIR=<tree> -DQT_HEADERS=<Qt's include folder> [-DPLANT=<where>:<header>] -P CheckLayering.cmake
+# PLANT adds one include to a folder, or to a file given as grid/<unit>.h or .cpp, to show that
+# the check catches it.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -17,16 +21,23 @@ set(allowed_app "base;data;search;grid;map;app")
 set(allowed_tools "base;data;citydb;search;tools")
 set(ours "base;data;citydb;search;grid;map;app;tools")
 
+# Appends "<source>|<name>" to the list named out for each #include "name" or <name> of source.
+function(read_includes source out)
+    set(entries ${${out}})
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+        list(APPEND entries "${source}|${header}")
+    endforeach()
+    set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+
 set(violations "")
 foreach(folder ${ours})
     file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
     set(includes "")
     foreach(source IN LISTS sources)
-        file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-        foreach(line IN LISTS lines)
-            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-            list(APPEND includes "${source}|${header}")
-        endforeach()
+        read_includes("${source}" includes)
     endforeach()
     if(DEFINED PLANT AND PLANT MATCHES "^${folder}:(.*)$")
         list(APPEND includes "${SOURCE_DIR}/${folder}/(planted)|${CMAKE_MATCH_1}")
@@ -42,7 +53,41 @@ foreach(folder ${ours})
     endforeach()
 endforeach()
 
+set(column_units Alignment Color Column ColumnDefaults ColumnFont ColumnLayout ColumnSort ColumnTitle DBGridColumns
+    SortToggle)
+if(NOT IS_DIRECTORY "${QT_HEADERS}/QtCore")
+    message(FATAL_ERROR "QT_HEADERS must name Qt's include folder, the one holding QtCore/")
+endif()
+foreach(unit IN LISTS column_units)
+    set(includes "")
+    foreach(source "${SOURCE_DIR}/grid/${unit}.h" "${SOURCE_DIR}/grid/${unit}.cpp")
+        if(EXISTS "${source}")
+            read_includes("${source}" includes)
+        endif()
+        if(DEFINED PLANT AND PLANT MATCHES "^grid/([^:]+):(.*)$")
+            if("${SOURCE_DIR}/grid/${CMAKE_MATCH_1}" STREQUAL source)
+                list(APPEND includes "${source} (planted)|${CMAKE_MATCH_2}")
+            endif()
+        endif()
+    endforeach()
+    foreach(entry IN LISTS includes)
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 source)
+        list(GET parts 1 header)
+        if(header MATCHES "^grid/(.*)\\.h$" AND NOT CMAKE_MATCH_1 IN_LIST column_units)
+            string(APPEND violations "  ${source} includes \"${header}\": a column unit never includes the grid\n")
+        elseif(header MATCHES "^(Qt[A-Za-z]*/)?(Q[A-Za-z]*)$")
+            set(name "${CMAKE_MATCH_2}")
+            set(module "${CMAKE_MATCH_1}")
+            if(NOT (module STREQUAL "" OR module STREQUAL "QtCore/" OR module STREQUAL "QtGui/")
+               OR NOT (EXISTS "${QT_HEADERS}/QtCore/${name}" OR EXISTS "${QT_HEADERS}/QtGui/${name}"))
+                string(APPEND violations "  ${source} includes <${header}>: a column unit uses Qt Core and Qt Gui only\n")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+
 if(violations)
     message(FATAL_ERROR "Includes across the layers:\n${violations}")
 endif()
-message(STATUS "Every folder includes only what its layer may use.")
+message(STATUS "Every folder includes only what its layer may use; the column units keep to themselves.")

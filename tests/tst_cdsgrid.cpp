@@ -1,15 +1,16 @@
 #include "CityFixture.h"
-#include "IndexText.h"
 #include "ResultChain.h"
+#include "SortPlaces.h"
 
-#include "data/ClientDataSet.h"
-#include "data/DataSource.h"
 #include "base/Exception.h"
 #include "base/ExceptionHandler.h"
+#include "data/ClientDataSet.h"
+#include "data/DataSource.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
 #include "grid/CheckListBox.h"
 #include "grid/ColumnLayout.h"
+#include "grid/GridRecordKeys.h"
 #include "grid/fGridCols.h"
 
 #include <QAbstractItemModelTester>
@@ -19,32 +20,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-TCityRow place(const char *city, const char *state, const char *county, const char *zip, double latitude)
-{
-    return {QString::fromLatin1(city), QString::fromLatin1(state), QString::fromLatin1(county), QString::fromLatin1(zip),
-            latitude, -100.0};
-}
-
-std::vector<TCityRow> places()
-{
-    std::vector<TCityRow> rows{place("Bend", "OR", "Deschutes", "97701", 44.0), place("albany", "OR", "Linn", "97321", 44.6),
-                               place("Albany", "NY", "Albany", "12207", 42.6), place("Salem", "OR", "Marion", "97301", 44.9),
-                               place("Salem", "MA", "Essex", "01970", 42.5), place("Bend", "TX", "San Saba", "76824", 31.1)};
-    // Enough rows that the grid can scroll.
-    for (int i = 0; i < 60; ++i)
-        rows.push_back(place("Zeta", "WY", "Park", QByteArray::number(82000 + i).constData(), 44.5));
-    return rows;
-}
-
-const QString kStatement = QStringLiteral(
-    "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM uscitiesdata ORDER BY CITY, ZIPCODE");
 
 // Types into the grid as a user would: the first key opens the cell editor, the rest go to it.
 void typeIntoGrid(QWidget *grid, const QString &text)
@@ -232,20 +214,13 @@ private slots:
 
     void fieldLists_data();
     void fieldLists();
-    void sortFieldWithoutColumnKeepsThePositions();
     void titlePressSelectsNoColumn();
     void openCellEditorIsPostedBeforeSorting();
-    void workedExample();
-    void clickSequences_data();
-    void clickSequences();
     void shiftIsTakenFromThePress();
-    void namesDifferingInCaseAreTheSameField();
-    void lookupColumnSortsByItsKeysReversed();
+    void clickOnAColumnThatSortsNothingStillReportsIt();
     void marksWithoutIndicatorColumn();
     void titleSortOffKeepsOrderAndHidesMarks();
-    void sortSurvivesANewSearch();
     void refusedIndexRestoresThePreviousSort();
-    void columnsGainedReadUnmarked();
     void pressOnABorderResizesWithoutSorting();
     void draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease();
     void marksFollowTheColumns_data();
@@ -258,9 +233,10 @@ private slots:
     void downFromTheLastRowAppends();
     void ctrlDeleteAsksFirst_data();
     void ctrlDeleteAsksFirst();
+    void recordKeysOnAnyView_data();
+    void recordKeysOnAnyView();
     void unchangedNewRowIsRemovedOnce_data();
     void unchangedNewRowIsRemovedOnce();
-    void sortingWorksAfterASearchWithoutTheSortedField();
     void everyTitleCellGoesThroughDrawCell();
     void titleCellMarkers_data();
     void titleCellMarkers();
@@ -276,7 +252,7 @@ private slots:
     void refusedCellTextHoldsTheCell();
 
 private:
-    void fill(const QString &sql = kStatement);
+    void fill(const QString &sql = kSortPlacesStatement);
     void clickTitle(const QString &field, Qt::KeyboardModifiers press = {}, Qt::KeyboardModifiers release = {});
     void sendTitleEvents(const QPoint &at, const QString &sequence, Qt::KeyboardModifiers modifiers);
     QPoint titleCentre(const QString &field) const;
@@ -308,7 +284,7 @@ private:
 
 void TestCDSGrid::initTestCase()
 {
-    m_fixture = std::make_unique<CityFixture>(places());
+    m_fixture = std::make_unique<CityFixture>(SortPlaces());
 }
 
 void TestCDSGrid::init()
@@ -420,20 +396,6 @@ void TestCDSGrid::fieldLists()
     QCOMPARE(TClientDataSetGrid::JoinFieldList(names), joined);
 }
 
-void TestCDSGrid::sortFieldWithoutColumnKeepsThePositions()
-{
-    // A hidden field gets no column when the columns are made.
-    m_set->FieldByName(QStringLiteral("CITY")).SetVisible(false);
-    m_grid->SetDataSource(m_source);
-    QCOMPARE(m_grid->ColumnCount(), 5);
-    QCOMPARE(m_grid->Column(0)->FieldName(), QStringLiteral("STATE"));
-    QCOMPARE(m_grid->ColumnIndexOfField(&m_set->FieldByName(QStringLiteral("CITY"))), -1);
-    m_set->SetIndexFieldNames(QStringLiteral("STATE;CITY;COUNTY"));
-    m_grid->SetTitleSort(false);
-    m_grid->SetTitleSort(true);
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,1,3,0,0,0"));
-}
-
 void TestCDSGrid::titlePressSelectsNoColumn()
 {
     clickTitle(QStringLiteral("COUNTY"));
@@ -454,85 +416,6 @@ void TestCDSGrid::openCellEditorIsPostedBeforeSorting()
     QVERIFY(m_errors.isEmpty());
 }
 
-void TestCDSGrid::workedExample()
-{
-    struct TStep
-    {
-        const char *field;
-        bool shift;
-        const char *asked;    // the new index: fields | descending fields | options
-        const char *reported; // as the result set reports it back: descending fields | options
-        const char *marks;
-    };
-    // Each click goes on from the ones before it.
-    const TStep steps[] = {
-        {"CITY", false, "CITY||ci", "|ci", "0,1,0,0,0,0,0"},
-        {"CITY", false, "CITY|CITY|ci", "|desc,ci", "0,-1,0,0,0,0,0"},
-        {"STATE", true, "CITY;STATE|CITY|desc,ci", "CITY|ci", "0,-1,2,0,0,0,0"},
-        {"STATE", true, "CITY;STATE|CITY;STATE|ci", "|desc,ci", "0,-1,-2,0,0,0,0"},
-        {"STATE", true, "CITY|CITY|desc,ci", "|desc,ci", "0,-1,0,0,0,0,0"},
-        {"COUNTY", false, "COUNTY||ci", "|ci", "0,0,0,1,0,0,0"},
-    };
-    int clicks = 0;
-    for (const TStep &step : steps) {
-        const Qt::KeyboardModifiers modifiers = step.shift ? Qt::ShiftModifier : Qt::NoModifier;
-        clickTitle(QLatin1String(step.field), modifiers, modifiers);
-        ++clicks;
-        const QString where = QStringLiteral("step %1").arg(clicks);
-        const TIndexDef *def = m_set->IndexDefinition(QStringLiteral("SortGrid"));
-        QVERIFY2(def, qPrintable(where));
-        QCOMPARE(QStringList({def->Fields, def->DescFields, IndexOptionsText(def->Options)}).join(QLatin1Char('|')),
-                 QLatin1String(step.asked));
-        const TIndexDef *back = m_set->IndexDefs().Find(QStringLiteral("SortGrid"));
-        QVERIFY2(back, qPrintable(where));
-        QCOMPARE(back->DescFields + QLatin1Char('|') + IndexOptionsText(back->Options), QLatin1String(step.reported));
-        QCOMPARE(marksText(*m_grid), QLatin1String(step.marks));
-        QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
-        QCOMPARE(m_titleClicks.size(), clicks);
-    }
-    QVERIFY(m_errors.isEmpty());
-}
-
-void TestCDSGrid::clickSequences_data()
-{
-    QTest::addColumn<QStringList>("clicks"); // field, with "+" before it for a Shift-click
-    QTest::addColumn<QString>("marks");
-    QTest::addColumn<QString>("order");
-    QTest::newRow("three plain clicks") << QStringList{"CITY", "CITY", "CITY"} << "0,1,0,0,0,0,0"
-                                        << "Albany/NY albany/OR Bend/TX Bend/OR Salem/MA Salem/OR";
-    QTest::newRow("plain click on the second of two") << QStringList{"CITY", "+STATE", "STATE"} << "0,0,-1,0,0,0,0"
-                                                      << "Zeta/WY Zeta/WY Zeta/WY Zeta/WY Zeta/WY Zeta/WY";
-    QTest::newRow("Shift-click with nothing sorted") << QStringList{"+STATE"} << "0,0,1,0,0,0,0"
-                                                     << "Salem/MA Albany/NY albany/OR Bend/OR Salem/OR Bend/TX";
-    QTest::newRow("Shift-click keeps the first field") << QStringList{"STATE", "+CITY"} << "0,2,1,0,0,0,0"
-                                                       << "Salem/MA Albany/NY albany/OR Bend/OR Salem/OR Bend/TX";
-    QTest::newRow("sort field leaves, the next moves up") << QStringList{"STATE", "+CITY", "+STATE", "+STATE", "+COUNTY"}
-                                                          << "0,1,0,2,0,0,0"
-                                                          << "Albany/NY albany/OR Bend/OR Bend/TX Salem/MA Salem/OR";
-    QTest::newRow("only field leaves: statement order") << QStringList{"LATITUDE", "LATITUDE", "+LATITUDE"}
-                                                        << "0,0,0,0,0,0,0"
-                                                        << "Albany/NY albany/OR Bend/TX Bend/OR Salem/MA Salem/OR";
-    QTest::newRow("after leaving, Shift-click sorts ascending")
-        << QStringList{"LATITUDE", "LATITUDE", "+LATITUDE", "+LATITUDE"} << "0,0,0,0,0,1,0"
-        << "Bend/TX Salem/MA Albany/NY Bend/OR Zeta/WY Zeta/WY";
-}
-
-void TestCDSGrid::clickSequences()
-{
-    QFETCH(QStringList, clicks);
-    QFETCH(QString, marks);
-    QFETCH(QString, order);
-    for (const QString &click : clicks) {
-        const bool shift = click.startsWith(QLatin1Char('+'));
-        const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
-        clickTitle(shift ? click.mid(1) : click, modifiers, modifiers);
-    }
-    QCOMPARE(marksText(*m_grid), marks);
-    QCOMPARE(cities(), order);
-    QVERIFY(m_errors.isEmpty());
-    QCOMPARE(m_titleClicks.size(), clicks.size());
-}
-
 void TestCDSGrid::shiftIsTakenFromThePress()
 {
     clickTitle(QStringLiteral("STATE"));
@@ -541,32 +424,21 @@ void TestCDSGrid::shiftIsTakenFromThePress()
     clickTitle(QStringLiteral("COUNTY"), Qt::NoModifier, Qt::ShiftModifier);
     QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,1,0,0,0"));
     QVERIFY(!m_grid->FMouseShift.testFlag(ssShift));
+    // Each click that sorts is reported once, after the sort.
+    QCOMPARE(m_titleClicks.size(), 3);
+    QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
+    QVERIFY(m_errors.isEmpty());
 }
 
-void TestCDSGrid::namesDifferingInCaseAreTheSameField()
+void TestCDSGrid::clickOnAColumnThatSortsNothingStillReportsIt()
 {
-    m_set->SetIndexFieldNames(QStringLiteral("city"));
-    clickTitle(QStringLiteral("CITY"));
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,-1,0,0,0,0,0"));
-    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->DescFields, QStringLiteral("CITY"));
-}
-
-void TestCDSGrid::lookupColumnSortsByItsKeysReversed()
-{
-    TField &city = m_set->FieldByName(QStringLiteral("CITY"));
-    city.SetFieldKind(TFieldKind::fkLookup);
-    city.SetKeyFields(QStringLiteral("STATE;COUNTY"));
-    clickTitle(QStringLiteral("CITY"));
-    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->Fields, QStringLiteral("COUNTY;STATE"));
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,2,1,0,0,0"));
-
-    // A calculated column sorts nothing but still reports the click.
     TField &county = m_set->FieldByName(QStringLiteral("COUNTY"));
     county.SetFieldKind(TFieldKind::fkCalculated);
     clickTitle(QStringLiteral("COUNTY"));
-    QCOMPARE(m_set->IndexDefinition(QStringLiteral("SortGrid"))->Fields, QStringLiteral("COUNTY;STATE"));
-    QCOMPARE(m_titleClicks.size(), 2);
+    QVERIFY(!m_set->IndexDefinition(QStringLiteral("SortGrid")));
+    QCOMPARE(m_titleClicks.size(), 1);
     QCOMPARE(m_titleClicks.last()->FieldName(), QStringLiteral("COUNTY"));
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TestCDSGrid::marksWithoutIndicatorColumn()
@@ -596,20 +468,6 @@ void TestCDSGrid::titleSortOffKeepsOrderAndHidesMarks()
     QCOMPARE(cities(), sorted);
 }
 
-void TestCDSGrid::sortSurvivesANewSearch()
-{
-    clickTitle(QStringLiteral("COUNTY"));
-    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
-    const QString sorted = cities();
-    fill(kStatement + QStringLiteral(" DESC"));
-    QCOMPARE(cities(), sorted);
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,2,0,1,0,0,0"));
-    QCOMPARE(m_grid->ColumnCount(), 6);
-    // The next click goes on from there.
-    clickTitle(QStringLiteral("CITY"), Qt::ShiftModifier, Qt::ShiftModifier);
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,-2,0,1,0,0,0"));
-}
-
 void TestCDSGrid::refusedIndexRestoresThePreviousSort()
 {
     clickTitle(QStringLiteral("STATE"));
@@ -620,30 +478,11 @@ void TestCDSGrid::refusedIndexRestoresThePreviousSort()
     county.SetFieldKind(TFieldKind::fkLookup);
     county.SetKeyFields(QStringLiteral("NOPE"));
     clickTitle(QStringLiteral("COUNTY"), Qt::ShiftModifier, Qt::ShiftModifier);
+    // The error stops at the click, shown once; the click is not reported.
     QCOMPARE(m_errors, QStringList{QStringLiteral("Field 'NOPE' not found")});
     QVERIFY(m_titleClicks.isEmpty());
     QCOMPARE(marksText(*m_grid), QStringLiteral("0,2,1,0,0,0,0"));
     QCOMPARE(cities(), sorted);
-    QCOMPARE(m_set->IndexName(), QStringLiteral("SortGrid"));
-
-    // With nothing sorted before, the marks are cleared.
-    m_set->SetIndexName(QString());
-    m_set->DeleteIndex(QStringLiteral("SortGrid"));
-    m_set->IndexDefs().Update();
-    clickTitle(QStringLiteral("COUNTY"));
-    QCOMPARE(m_errors.size(), 2);
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,0,0,0,0"));
-}
-
-void TestCDSGrid::columnsGainedReadUnmarked()
-{
-    clickTitle(QStringLiteral("LONGITUDE"));
-    QCOMPARE(m_grid->FSortMarks.size(), 7);
-    fill(QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE, ZIPCODE AS ZIP2 FROM uscitiesdata"));
-    QCOMPARE(m_grid->ColumnCount(), 7);
-    QCOMPARE(m_grid->FSortMarks.size(), 7);
-    QCOMPARE(m_grid->GetSortMark(7), 0);
-    QCOMPARE(m_grid->GetSortMark(6), 1);
 }
 
 void TestCDSGrid::pressOnABorderResizesWithoutSorting()
@@ -1039,29 +878,86 @@ void TestCDSGrid::downFromTheLastRowAppends()
 
 void TestCDSGrid::ctrlDeleteAsksFirst_data()
 {
+    QTest::addColumn<QString>("asking"); // who answers: "hook", nobody ("none"), or the question is off ("off")
     QTest::addColumn<bool>("answer");
-    QTest::newRow("confirmed") << true;
-    QTest::newRow("declined") << false;
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("confirmed") << "hook" << true << true;
+    QTest::newRow("declined") << "hook" << false << true;
+    QTest::newRow("nobody asks: deleted") << "none" << true << false;
+    QTest::newRow("confirmation off: deleted unasked") << "off" << true << false;
 }
 
 void TestCDSGrid::ctrlDeleteAsksFirst()
 {
+    QFETCH(QString, asking);
     QFETCH(bool, answer);
+    QFETCH(bool, asked);
     QStringList questions;
-    connect(m_grid.get(), &TClientDataSetGrid::DeleteConfirmation, this, [&](const QString &question, bool *confirmed) {
-        questions << question;
-        *confirmed = answer;
-    });
+    if (asking != QLatin1String("none")) {
+        m_grid->DeleteConfirmation = [&](const QString &question) {
+            questions << question;
+            return answer;
+        };
+    }
+    if (asking == QLatin1String("off"))
+        m_grid->SetOptions(m_grid->Options() & ~TDBGridOptions(dgConfirmDelete));
     m_grid->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
     m_grid->setFocus();
     m_grid->setCurrentIndex(cell(1, 0));
     const int count = m_set->RecordCount();
     QTest::keyClick(m_grid.get(), Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(questions, QStringList{QStringLiteral("Delete record?")});
+    QCOMPARE(questions, asked ? QStringList{QStringLiteral("Delete record?")} : QStringList());
     QCOMPARE(m_set->RecordCount(), answer ? count - 1 : count);
     QCOMPARE(m_set->DisplayText(1, 0) + QLatin1Char('/') + m_set->DisplayText(1, 1),
              answer ? QStringLiteral("Bend/TX") : QStringLiteral("albany/OR"));
+}
+
+void TestCDSGrid::recordKeysOnAnyView_data()
+{
+    QTest::addColumn<int>("row"); // the current row; -1 for the last
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("handled");
+    QTest::addColumn<int>("added"); // rows more (or fewer) afterwards
+    QTest::addColumn<int>("current"); // the view's current row afterwards; -1 for the last
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("Insert") << 2 << int(Qt::Key_Insert) << int(Qt::NoModifier) << true << 1 << 2 << "";
+    QTest::newRow("Shift+Insert") << 2 << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << false << 0 << 2 << "";
+    QTest::newRow("Down on the last row") << -1 << int(Qt::Key_Down) << int(Qt::NoModifier) << true << 1 << -1 << "";
+    QTest::newRow("Down within the rows") << 3 << int(Qt::Key_Down) << int(Qt::NoModifier) << false << 0 << 3 << "";
+    QTest::newRow("Ctrl+Delete declined") << 1 << int(Qt::Key_Delete) << int(Qt::ControlModifier) << true << 0 << 1
+                                          << "Delete record?";
+    QTest::newRow("Escape with nothing edited") << 1 << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << 0 << 1 << "";
+}
+
+void TestCDSGrid::recordKeysOnAnyView()
+{
+    QFETCH(int, row);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, handled);
+    QFETCH(int, added);
+    QFETCH(int, current);
+    QFETCH(QString, asked);
+    // A plain view of the result set's rows: the keys need no grid.
+    QTableView view;
+    view.setModel(m_source);
+    const int count = m_set->RecordCount();
+    view.setCurrentIndex(m_source->index(row < 0 ? count - 1 : row, 1));
+    QString question;
+    const QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(HandleRecordKey(&press, *m_set, view,
+                             [&](const QString &text) {
+                                 question = text;
+                                 return false;
+                             }),
+             handled);
+    QCOMPARE(m_set->RecordCount(), count + added);
+    QCOMPARE(view.currentIndex().row(), current < 0 ? m_set->RecordCount() - 1 : current);
+    QCOMPARE(view.currentIndex().column(), 1);
+    QCOMPARE(question, asked);
+    QCOMPARE(m_set->State(), added > 0 ? TDataSetState::dsInsert : TDataSetState::dsBrowse);
 }
 
 void TestCDSGrid::unchangedNewRowIsRemovedOnce_data()
@@ -1108,21 +1004,6 @@ void TestCDSGrid::unchangedNewRowIsRemovedOnce()
         QCOMPARE(m_grid->currentIndex().row(), m_set->RecNo());
     }
     QCOMPARE(m_errors, QStringList());
-}
-
-void TestCDSGrid::sortingWorksAfterASearchWithoutTheSortedField()
-{
-    clickTitle(QStringLiteral("COUNTY"));
-    fill(QStringLiteral("SELECT CITY, STATE, ZIPCODE FROM uscitiesdata ORDER BY ZIPCODE"));
-    clickTitle(QStringLiteral("STATE"));
-    QCOMPARE(m_errors, QStringList());
-    QCOMPARE(m_set->DisplayText(0, 1), QStringLiteral("MA"));
-    fill();
-    clickTitle(QStringLiteral("COUNTY"));
-    clickTitle(QStringLiteral("COUNTY"));
-    QCOMPARE(m_errors, QStringList());
-    QCOMPARE(m_set->DisplayText(0, 2), QStringLiteral("San Saba"));
-    QCOMPARE(marksText(*m_grid), QStringLiteral("0,0,0,-1,0,0,0"));
 }
 
 void TestCDSGrid::useMarkerColours()

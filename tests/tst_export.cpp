@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -97,6 +98,7 @@ private slots:
 
     void rowsLeaveAsShown_data();
     void rowsLeaveAsShown();
+    void anyTableViewsRowsLeaveAsShown();
     void copyTakesTheCurrentCell();
     void copyInAnOpenEditorIsTheEditors();
     void menuOnTheCells_data();
@@ -353,6 +355,21 @@ void TestExport::rowsLeaveAsShown()
     }
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), csv.isEmpty() ? QStringList() : QStringList{"rows.csv"});
+}
+
+void TestExport::anyTableViewsRowsLeaveAsShown()
+{
+    // A view of the source itself, without the grid: its sections as shown, its rows in order.
+    QTableView view;
+    view.setModel(m_chain->source);
+    view.horizontalHeader()->moveSection(3, 0);
+    view.horizontalHeader()->setSectionHidden(5, true);
+    QCOMPARE(QString::fromUtf8(TableText(ShownRows(view), TTableFormat::Tsv)),
+             lines({QStringLiteral("ZIPCODE\tCITY\tSTATE\tCOUNTY\tLATITUDE"),
+                    QStringLiteral("81212\tCañon City\tCO\tFremont\t38.4"),
+                    QStringLiteral("75001\t\"Quote \"\"Q\"\" Town\"\tTX\tSmith, Jones\t32.9"),
+                    QStringLiteral("11201\t\"Two\nLines\"\tNY\tKings\t40.69")},
+                   QStringLiteral("\n")));
 }
 
 void TestExport::copyTakesTheCurrentCell()

@@ -67,6 +67,8 @@ private slots:
     void formAsDesigned();
     void listShowsTheFields_data();
     void listShowsTheFields();
+    void choicesInAndOutWithoutAGrid_data();
+    void choicesInAndOutWithoutAGrid();
     void applyingTheList_data();
     void applyingTheList();
     void okButtonRules_data();
@@ -243,6 +245,48 @@ void TestGridCols::listShowsTheFields()
     form.SetGrid(nullptr);
     QCOMPARE(form.clbColumns->Count(), 0);
     QVERIFY(!form.btnOK->isEnabled());
+}
+
+void TestGridCols::choicesInAndOutWithoutAGrid_data()
+{
+    QTest::addColumn<QString>("checks"); // "+" checked, "-" not, one a field of the result set
+    QTest::addColumn<QList<int>>("toggled");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("nothing listed") << "" << QList<int>{} << "" << false << "";
+    QTest::newRow("handed back as they came") << "+-+" << QList<int>{} << "City+ State- County+" << true
+                                              << "CITY=City+ STATE=State- COUNTY=County+";
+    QTest::newRow("the user's checks go out") << "+-+" << QList<int>{0, 1} << "City- State+ County+" << true
+                                              << "CITY=City- STATE=State+ COUNTY=County+";
+    QTest::newRow("every check taken off") << "+" << QList<int>{0} << "City-" << false << "CITY=City-";
+}
+
+void TestGridCols::choicesInAndOutWithoutAGrid()
+{
+    QFETCH(QString, checks);
+    QFETCH(QList<int>, toggled);
+    QFETCH(QString, list);
+    QFETCH(bool, okEnabled);
+    QFETCH(QString, out);
+    // The fields of a result set and captions of the caller's, no grid at all.
+    const QStringList captions{QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("County")};
+    QList<TColumnChoice> choices;
+    for (int i = 0; i < checks.size(); ++i)
+        choices.append({m_chain->set->Field(i), captions.at(i), checks.at(i) == QLatin1Char('+')});
+    TFormGridCols form;
+    form.SetChoices(choices);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int item : toggled)
+        clickCheckBox(form.clbColumns, item);
+    QCOMPARE(listText(form.clbColumns), list);
+    QCOMPARE(form.btnOK->isEnabled(), okEnabled);
+    QVERIFY(!form.Grid());
+    QStringList handed;
+    for (const TColumnChoice &choice : form.Choices())
+        handed << choice.field->FieldName() + QLatin1Char('=') + choice.caption + (choice.checked ? QLatin1Char('+') : QLatin1Char('-'));
+    QCOMPARE(handed.join(QLatin1Char(' ')), out);
 }
 
 void TestGridCols::applyingTheList_data()

@@ -2,11 +2,11 @@
 #include "HostileDatabases.h"
 
 #include "app/Application.h"
-#include "app/EventHandler.h"
 #include "app/LokaraMainForm.h"
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "base/Exception.h"
+#include "base/ExceptionHandler.h"
 #include "data/SqliteConnection.h"
 
 #include <QTimer>
@@ -148,14 +148,15 @@ void TestStartup::handlerErrorIsShownAndWindowStaysUsable()
     QFETCH(int, kind);
     QFETCH(QString, text);
     bool after = false;
-    RunHandler([&] {
+    const bool completed = RunHandler([&] {
         if (kind == 0)
             throw EDatabaseError(QStringLiteral("Field 'X' not found"));
         if (kind == 1)
             throw std::runtime_error("bad thing");
         throw 42;
     });
-    RunHandler([&] { after = true; });
+    QVERIFY(!completed);
+    QVERIFY(RunHandler([&] { after = true; }));
     QVERIFY(after);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Lokara"));
