@@ -229,6 +229,12 @@ void TestInstall::lookupCompletes_data()
     QTest::newRow("nothing after a ZIP code") << QStringList{"94110", ""} << "";
     QTest::newRow("nothing after an option's value") << QStringList{"--sort", "city", ""} << "";
     QTest::newRow("no state for a distance") << QStringList{"--near", "1,2", "--within", ""} << "";
+    QTest::newRow("no state for the first word") << QStringList{""} << "";
+    QTest::newRow("no state after a state") << QStringList{"Boston", "MA", ""} << "";
+    QTest::newRow("a state after the second city") << QStringList{"Boston", "MA", "Fresno", "c"} << "CA CO CT";
+    QTest::newRow("a state after options and a city") << QStringList{"--format", "json", "--distance", "Fresno", "c"}
+                                                      << "CA CO CT";
+    QTest::newRow("no state after CITY,STATE") << QStringList{"Fresno,CA", ""} << "";
 }
 
 // The installed bash completion offers the options, the formats and the window's state codes.

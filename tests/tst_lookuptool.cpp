@@ -101,7 +101,7 @@ TRun run(const QStringList &arguments, const QString &terminal = QString(), cons
 
 QString usageError(const QString &problem)
 {
-    return QStringLiteral("lokara-lookup: %1\nTry 'lokara-lookup --help' for more information.\n").arg(problem);
+    return QStringLiteral("lokara-lookup: %1\nlokara-lookup: Try 'lokara-lookup --help' for more information.\n").arg(problem);
 }
 
 const QString kPlaceTitles = QStringLiteral("ZIPCODE\tCITY\tSTATE\tCOUNTY\tLATITUDE\tLONGITUDE\n");
@@ -119,7 +119,11 @@ private slots:
     void helpIsTheUsage();
     void installedDatabaseByDefault_data();
     void installedDatabaseByDefault();
+    void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
+    void unreadableInputIsReported_data();
+    void unreadableInputIsReported();
+    void databaseErrorNamesItsQuery();
     void databaseTextsLeaveSafely_data();
     void databaseTextsLeaveSafely();
     void hostileDatabaseIsRefusedAtOnce_data();
@@ -235,6 +239,8 @@ void TestLookupTool::outputs_data()
     QTest::newRow("a distance too large to be a number") << QStringList{"94110", "--within", "1e999"} << 2 << ""
         << usageError("The distance must be a number above 0 and up to 500, not \"1e999\".");
     QTest::newRow("unknown ZIP code") << QStringList{"99999"} << 1 << "" << "lokara-lookup: 99999: No such ZipCode found\n";
+    QTest::newRow("unknown ZIP code as JSON") << QStringList{"99999", "--format", "json"} << 1 << "[]\n"
+                                              << "lokara-lookup: 99999: No such ZipCode found\n";
     QTest::newRow("unknown ZIP code, with a radius") << QStringList{"99999", "--radius", "20"} << 1 << ""
                                                      << "lokara-lookup: 99999: No such ZipCode found\n";
     QTest::newRow("ZIP code of a row without a city") << QStringList{"77001"} << 1 << ""
@@ -335,16 +341,62 @@ void TestLookupTool::installedDatabaseByDefault()
     QCOMPARE(result.out, expected);
 }
 
+void TestLookupTool::outputThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("a radius search") << QStringList{"94110", "--radius", "50"};
+    QTest::newRow("the usage") << QStringList{"--help"};
+    QTest::newRow("the version") << QStringList{"--version"};
+}
+
 void TestLookupTool::outputThatCannotBeWrittenFails()
 {
+    QFETCH(QStringList, arguments);
     QProcess process;
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(LOKARA_LOOKUP), {QStringLiteral("--database"), m_fixture->path(), QStringLiteral("94110"),
-                                                 QStringLiteral("--radius"), QStringLiteral("50")});
+    process.start(QStringLiteral(LOKARA_LOOKUP), QStringList{QStringLiteral("--database"), m_fixture->path()} + arguments);
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("lokara-lookup: cannot write the output: %1\n").arg(qt_error_string(ENOSPC)));
+}
+
+void TestLookupTool::unreadableInputIsReported_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<int>("error");
+    QTest::newRow("a directory") << "< \"$2\"" << EISDIR;
+    QTest::newRow("closed") << "<&-" << EBADF;
+}
+
+// Standard input that cannot be read is no empty list of queries.
+void TestLookupTool::unreadableInputIsReported()
+{
+    QFETCH(QString, redirection);
+    QFETCH(int, error);
+    const QTemporaryDir folder;
+    QProcess process;
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --database \"$1\" - ") + redirection,
+                                         QStringLiteral(LOKARA_LOOKUP), m_fixture->path(), folder.path()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("lokara-lookup: standard input: %1\n").arg(qt_error_string(error)));
+}
+
+// A database error ends a batch, saying which query met it.
+void TestLookupTool::databaseErrorNamesItsQuery()
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.db"));
+    QVERIFY(WriteSqlDatabase(path, QStringLiteral("CREATE TABLE uscitiesdata (CITY TEXT, STATE TEXT, COUNTY TEXT, ZIPCODE TEXT, "
+                                                  "LATITUDE REAL, LONGITUDE REAL);"
+                                                  "INSERT INTO uscitiesdata VALUES ('Town', 'CA', 'County', '12347', 37, -122),"
+                                                  "(printf('%.*c', 2000000, 'x'), 'CA', 'County', '12345', 37, -122)")));
+    const TRun result = run({QStringLiteral("--database"), path, QStringLiteral("12347"), QStringLiteral("-")}, QString(), "12345\n");
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.startsWith(QStringLiteral("lokara-lookup: standard input, line 1: 12345: string or blob too big")),
+             qPrintable(result.err));
 }
 
 void TestLookupTool::databaseTextsLeaveSafely_data()
@@ -499,6 +551,15 @@ void TestLookupTool::batches_data()
                line.arg(2).arg(QStringLiteral("9411\x1b" "0: No such ZipCode found")) + line.arg(4).arg("1e999: No such ZipCode found") +
                line.arg(5).arg("nan,inf: No such City/State combination found") +
                line.arg(6).arg(QStringLiteral("\ufffd\ufffd: No such ZipCode found"));
+    QTest::newRow("a line of 1000 characters") << QStringList{"-"} << QByteArray(995, ' ') + "94110\n" << 0
+                                               << titles + "94110\t" + sf << "";
+    QTest::newRow("999 characters and CRLF") << QStringList{"-"} << QByteArray(994, ' ') + "94110\r\n" << 0
+                                             << titles + "94110\t" + sf << "";
+    QTest::newRow("1001 characters") << QStringList{"-"} << QByteArray(996, ' ') + "94110\n94014" << 1 << titles + "94014\t" + daly
+                                     << line.arg(1).arg("The line is longer than 1000 characters.");
+    QTest::newRow("megabytes without a line break") << QStringList{"-"} << QByteArray(3 << 20, 'a') + "\n94110\n" << 1
+                                                    << titles + "94110\t" + sf
+                                                    << line.arg(1).arg("The line is longer than 1000 characters.");
     QTest::newRow("by query, descending, within 6 miles, with distances")
         << QStringList{"94110", "94601", "--within", "6", "--distance", "--sort", "-query"} << QByteArray() << 0
         << QStringLiteral("QUERY\t") + kPlaceTitles.chopped(1) + "\tDISTANCE\n" +

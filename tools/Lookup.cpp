@@ -11,8 +11,10 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -36,16 +38,62 @@ void PrintLine(std::FILE *stream, const QString &text)
 
 int Lookup(const TLookupArguments &arguments, const QString &databasePath)
 {
+    // A closed standard input would be taken over by the next file opened (SQLite puts
+    // /dev/null there), and read as an empty list.
+    const bool readsInput = std::any_of(arguments.queries.cbegin(), arguments.queries.cend(),
+                                        [](const TLookupQuery &query) { return query.text == QLatin1String("-"); });
+    if (readsInput && fcntl(STDIN_FILENO, F_GETFD) == -1)
+        throw Exception(QStringLiteral("standard input: ") + qt_error_string(errno));
     TSqliteConnection connection;
     connection.SetDatabasePath(databasePath);
     connection.Open();
     CheckCityTable(connection);
     TLookupRun run(connection, arguments, [](const QString &message) { PrintLine(stderr, message); });
     const bool allFound = run.RunAll(stdin);
-    // A place alone that was not found has no table; a batch has one whatever it found.
-    if (allFound || arguments.batch)
+    // A place alone that was not found has no table; a batch has one whatever it found, and
+    // JSON is always a document a script can read.
+    if (allFound || arguments.batch || arguments.format == TLookupFormat::Json || arguments.format == TLookupFormat::GeoJson)
         Print(stdout, PlaceOutputText(run.Rows(), run.Order(), run.ShownColumns(), arguments.format, IsTerminal(stdout)));
     return allFound ? 0 : 1;
+}
+
+// A script must not take a cut-off text (a full disk, a closed pipe) for the whole.
+int CheckedOutput(int exitCode)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintLine(stderr, QStringLiteral("lokara-lookup: cannot write the output: ") + qt_error_string(errno));
+        return 1;
+    }
+    return exitCode;
+}
+
+int Run(const TLookupArguments &arguments)
+{
+    switch (arguments.action) {
+    case TLookupArguments::TAction::Help:
+        Print(stdout, LookupUsage().toUtf8());
+        return 0;
+    case TLookupArguments::TAction::Version:
+        PrintLine(stdout, QStringLiteral("lokara-lookup " LOKARA_VERSION));
+        return 0;
+    case TLookupArguments::TAction::BadUsage:
+        PrintLine(stderr, QStringLiteral("lokara-lookup: ") + arguments.problem);
+        PrintLine(stderr, QStringLiteral("lokara-lookup: Try 'lokara-lookup --help' for more information."));
+        return 2;
+    case TLookupArguments::TAction::Lookup:
+        break;
+    }
+    // The folder of the running program, as the system names it (what QCoreApplication would read).
+    const QString databasePath =
+        arguments.databasePath.isEmpty()
+            ? InstalledDatabasePath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath())
+            : arguments.databasePath;
+    try {
+        return Lookup(arguments, databasePath);
+    } catch (const Exception &error) {
+        PrintLine(stderr, QStringLiteral("lokara-lookup: ") + error.Message());
+        return 1;
+    }
 }
 
 } // namespace
@@ -56,37 +104,5 @@ int main(int argc, char *argv[])
     QStringList words;
     for (int i = 0; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
-    const TLookupArguments arguments = TLookupArguments::Parse(words);
-    switch (arguments.action) {
-    case TLookupArguments::TAction::Help:
-        Print(stdout, LookupUsage().toUtf8());
-        return 0;
-    case TLookupArguments::TAction::Version:
-        PrintLine(stdout, QStringLiteral("lokara-lookup " LOKARA_VERSION));
-        return 0;
-    case TLookupArguments::TAction::BadUsage:
-        PrintLine(stderr, QStringLiteral("lokara-lookup: ") + arguments.problem);
-        PrintLine(stderr, QStringLiteral("Try 'lokara-lookup --help' for more information."));
-        return 2;
-    case TLookupArguments::TAction::Lookup:
-        break;
-    }
-    // The folder of the running program, as the system names it (what QCoreApplication would read).
-    const QString databasePath =
-        arguments.databasePath.isEmpty()
-            ? InstalledDatabasePath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath())
-            : arguments.databasePath;
-    int exitCode = 1;
-    try {
-        exitCode = Lookup(arguments, databasePath);
-    } catch (const Exception &error) {
-        PrintLine(stderr, QStringLiteral("lokara-lookup: ") + error.Message());
-        return 1;
-    }
-    // A script must not take a cut-off list (a full disk, a closed pipe) for the whole.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PrintLine(stderr, QStringLiteral("lokara-lookup: cannot write the output: ") + qt_error_string(errno));
-        return 1;
-    }
-    return exitCode;
+    return CheckedOutput(Run(TLookupArguments::Parse(words)));
 }

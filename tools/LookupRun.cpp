@@ -1,5 +1,6 @@
 #include "tools/LookupRun.h"
 
+#include "base/Exception.h"
 #include "base/NumberFormat.h"
 #include "data/SortOrder.h"
 #include "search/PlaceLookup.h"
@@ -7,7 +8,8 @@
 #include "search/RadiusSearch.h"
 #include "search/ZipCodeText.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstdio>
 #include <numeric>
 
 TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments,
@@ -33,17 +35,43 @@ bool TLookupRun::RunAll(std::FILE *input)
     return allFound;
 }
 
+namespace {
+
+// One line of input without its line break, at most kLongestQueryLine characters: the rest
+// of a longer line is read past, not kept, so no input can fill the memory. False at the end.
+bool ReadLine(std::FILE *input, QString &line, bool &tooLong)
+{
+    // A character takes at most four bytes in UTF-8.
+    constexpr qsizetype kLongestBytes = 4 * kLongestQueryLine;
+    QByteArray bytes;
+    tooLong = false;
+    int c = std::getc(input);
+    if (c == EOF)
+        return false;
+    for (; c != EOF && c != '\n'; c = std::getc(input)) {
+        if (bytes.size() <= kLongestBytes)
+            bytes += char(c);
+        else
+            tooLong = true;
+    }
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    line = QString::fromUtf8(bytes);
+    tooLong = tooLong || line.size() > kLongestQueryLine;
+    return true;
+}
+
+} // namespace
+
 bool TLookupRun::RunLines(std::FILE *input)
 {
     bool allFound = true;
-    char *buffer = nullptr;
-    size_t capacity = 0;
     int lineNumber = 0;
-    for (ssize_t length; (length = getline(&buffer, &capacity, input)) >= 0;) {
+    QString line;
+    for (bool tooLong = false; ReadLine(input, line, tooLong);) {
         ++lineNumber;
-        const QString line = QString::fromUtf8(buffer, length);
         const QString source = QStringLiteral("standard input, line %1").arg(lineNumber);
-        if (line.size() > kLongestQueryLine) {
+        if (tooLong) {
             Report(source, QStringLiteral("The line is longer than %1 characters.").arg(kLongestQueryLine));
             allFound = false;
             continue;
@@ -54,11 +82,25 @@ bool TLookupRun::RunLines(std::FILE *input)
             continue;
         allFound = RunQuery(query, source + QStringLiteral(": ") + query.text) && allFound;
     }
-    std::free(buffer);
+    // A directory or a closed descriptor reads as an error, not as an empty list.
+    if (std::ferror(input)) {
+        Report(QStringLiteral("standard input"), qt_error_string(errno));
+        return false;
+    }
     return allFound;
 }
 
 bool TLookupRun::RunQuery(const TLookupQuery &query, const QString &source)
+{
+    // A database error ends the run: its message says which query met it.
+    try {
+        return LookUp(query, source);
+    } catch (const Exception &error) {
+        throw Exception(QStringLiteral("%1: %2").arg(source, error.Message()));
+    }
+}
+
+bool TLookupRun::LookUp(const TLookupQuery &query, const QString &source)
 {
     TPlaceQuery place = query.place;
     if (!place.NamesAPlace()) {

@@ -37,6 +37,7 @@ public:
 
 private:
     bool RunQuery(const TLookupQuery &query, const QString &source);
+    bool LookUp(const TLookupQuery &query, const QString &source);
     bool RunLines(std::FILE *input);
     bool SearchAround(const QString &queryText, const QString &source, const std::optional<TGeoPoint> &centre,
                       const QString &latitudeText, const QString &longitudeText);
