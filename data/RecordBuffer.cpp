@@ -1,6 +1,5 @@
 #include "data/RecordBuffer.h"
 
-#include "base/BlobText.h"
 #include "base/NumberFormat.h"
 
 #include <cmath>
@@ -87,20 +86,7 @@ bool TRecordBuffer::SetText(int field, const QString &text)
 
 QString TRecordBuffer::Text(int field) const
 {
-    const Cell &cell = m_cells[size_t(field)];
-    switch (cell.kind) {
-    case TValueKind::Null:
-        return QString();
-    case TValueKind::Integer:
-        return QString::number(cell.integer);
-    case TValueKind::Float:
-        return FloatToStr(cell.number);
-    case TValueKind::Blob:
-        return BlobText(Utf8(field));
-    case TValueKind::Text:
-        break;
-    }
-    return QString::fromUtf8(cell.utf8);
+    return DisplayText(ValueOf(field));
 }
 
 double TRecordBuffer::Float(int field) const

@@ -202,21 +202,26 @@ QString TRecordStore::Text(int row, int column) const
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QString TRecordStore::DisplayText(int row, int column) const
+QString DisplayText(const TValue &value)
 {
-    switch (Kind(row, column)) {
+    switch (value.kind) {
     case TValueKind::Null:
         return QString();
     case TValueKind::Integer:
-        return QString::number(Integer(row, column));
+        return QString::number(value.integer);
     case TValueKind::Float:
-        return FloatToStr(Float(row, column));
+        return FloatToStr(value.number);
     case TValueKind::Blob:
-        return BlobText(Utf8(row, column));
+        return BlobText(value.bytes);
     case TValueKind::Text:
         break;
     }
-    return Text(row, column);
+    return QString::fromUtf8(value.bytes.data(), qsizetype(value.bytes.size()));
+}
+
+QString TRecordStore::DisplayText(int row, int column) const
+{
+    return ::DisplayText(Value(row, column));
 }
 
 void TRecordStore::SetNull(int row, int column)

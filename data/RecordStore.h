@@ -20,6 +20,9 @@ struct TValue
     std::string_view bytes;
 };
 
+// A value as it is shown: a number in the user's format, a BLOB as its SQL literal X'…'.
+QString DisplayText(const TValue &value);
+
 // Rows held column by column: per value its kind (SQLite's storage class) and eight bytes
 // (the integer, the double, or where its text starts in a pool of chunks). A value keeps
 // the kind it was stored with whatever its column's declared type, as SQLite keeps it.

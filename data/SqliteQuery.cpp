@@ -1,12 +1,8 @@
 #include "data/SqliteQuery.h"
 
-#include "base/BlobText.h"
 #include "base/Exception.h"
-#include "base/NumberFormat.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteStatement.h"
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -113,20 +109,7 @@ TValueKind TSqliteQuery::ValueKind(int fieldNo) const
 QString TSqliteQuery::TextValue(int fieldNo) const
 {
     // By the value's own storage class: text stays as stored whatever the column's declared type.
-    switch (m_statement->ColumnType(fieldNo)) {
-    case SQLITE_NULL:
-        return QString();
-    case SQLITE_FLOAT:
-        return FloatToStr(m_statement->ColumnDouble(fieldNo));
-    case SQLITE_INTEGER:
-        return QString::number(m_statement->ColumnInt64(fieldNo));
-    case SQLITE_BLOB:
-        return BlobText(m_statement->ColumnUtf8(fieldNo));
-    default: {
-        const std::string_view text = m_statement->ColumnUtf8(fieldNo);
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    }
-    }
+    return DisplayText(m_statement->ColumnValue(fieldNo));
 }
 
 double TSqliteQuery::FloatValue(int fieldNo) const
@@ -148,24 +131,7 @@ void TSqliteQuery::AppendRecord(TRecordStore &store) const
 {
     // The copy into the result set is the hot path: two SQLite calls per value.
     const int columns = FieldCount();
-    for (int column = 0; column < columns; ++column) {
-        switch (m_statement->ColumnType(column)) {
-        case SQLITE_INTEGER:
-            store.AppendInteger(column, m_statement->ColumnInt64(column));
-            break;
-        case SQLITE_FLOAT:
-            store.AppendFloat(column, m_statement->ColumnDouble(column));
-            break;
-        case SQLITE_TEXT:
-            store.AppendText(column, m_statement->ColumnUtf8(column));
-            break;
-        case SQLITE_BLOB:
-            store.AppendBlob(column, m_statement->ColumnUtf8(column));
-            break;
-        default:
-            store.AppendNull(column);
-            break;
-        }
-    }
+    for (int column = 0; column < columns; ++column)
+        store.AppendValue(column, m_statement->ColumnValue(column));
     store.EndRow();
 }

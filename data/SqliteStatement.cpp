@@ -77,11 +77,6 @@ QByteArray TSqliteStatement::ColumnDeclType(int column) const
     return QByteArray(sqlite3_column_decltype(m_stmt, column));
 }
 
-int TSqliteStatement::ColumnType(int column) const
-{
-    return sqlite3_column_type(m_stmt, column);
-}
-
 TValueKind TSqliteStatement::ColumnKind(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

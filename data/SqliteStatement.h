@@ -32,9 +32,7 @@ public:
     QString ColumnName(int column) const;
     // The declared type of the column's source, or empty for an expression.
     QByteArray ColumnDeclType(int column) const;
-    // SQLite's storage class of the value in the current row (SQLITE_INTEGER … SQLITE_NULL).
-    int ColumnType(int column) const;
-    // The same as a kind of value.
+    // SQLite's storage class of the value in the current row, as a kind of value.
     TValueKind ColumnKind(int column) const;
     // The value with its kind; its bytes valid until the next Step or Reset.
     TValue ColumnValue(int column) const;
