@@ -72,9 +72,6 @@ void TSqliteConnection::Open()
     // Opening a FIFO waits for a writer, a device may never answer: only a regular file is opened.
     if (!file.isFile())
         throw ESQLiteError(QStringLiteral("The database \"%1\" is not a regular file.").arg(m_path));
-    // An Access file gets its own message before SQLite would call it no database.
-    if (AccessFilePageSize(m_path) > 0)
-        throw EDatabaseError(AccessFileMessage(m_path));
 
     // An absolute path can never be read as a "file:" URI.
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());
@@ -100,6 +97,9 @@ void TSqliteConnection::Open()
         TSqliteStatement(db, QStringLiteral("PRAGMA schema_version")).Step();
     } catch (const ESQLiteError &error) {
         sqlite3_close(db);
+        // An Access file gets its own message where SQLite calls it no database.
+        if (AccessFilePageSize(m_path) > 0)
+            throw EDatabaseError(AccessFileMessage(m_path));
         throw ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, error.Message()));
     }
     m_db = db;
