@@ -23,8 +23,6 @@ const char kBoxStatement[] =
     "WHERE (LONGITUDE BETWEEN ?3 AND ?4) AND (LATITUDE BETWEEN ?5 AND ?6) "
     "ORDER BY CITY, ZIPCODE";
 
-constexpr int kInOrder[kDistanceColumn] = {0, 1, 2, 3, 4, 5};
-
 // The first circle the nearest places are looked for in, as an angle (about ten miles), and
 // how much each next one is larger.
 constexpr double kFirstNearestAngle = 0.0025;
@@ -37,10 +35,21 @@ QString CircleBoxStatement()
     return QString::fromLatin1(kBoxStatement);
 }
 
+TCircleSearch::TCircleSearch(TSqliteConnection &connection, double earthRadius)
+    : m_connection(connection), m_radius(earthRadius)
+{
+}
+
+TCircleSearch::~TCircleSearch() = default;
+
 void TCircleSearch::Within(const TGeoPoint &centre, double distance, TRecordStore &rows) const
 {
     const TGeoBox box = BoxAround(centre, distance, m_radius);
-    TSqliteStatement statement(m_connection.Handle(), CircleBoxStatement());
+    // Prepared once for every search of a run (a batch, the growing circles of Nearest).
+    if (!m_box)
+        m_box = std::make_unique<TSqliteStatement>(m_connection.Handle(), CircleBoxStatement());
+    TSqliteStatement &statement = *m_box;
+    statement.Reset();
     const TLongitudeRange second = box.longitudeRangeCount == 2 ? box.longitudeRanges[1] : TLongitudeRange{1, 0};
     const double bounds[] = {box.longitudeRanges[0].west, box.longitudeRanges[0].east, second.west, second.east,
                              box.lowestLatitude, box.highestLatitude};
@@ -53,7 +62,7 @@ void TCircleSearch::Within(const TGeoPoint &centre, double distance, TRecordStor
             continue;
         const double away = GreatCircleDistance(centre, *point, m_radius);
         if (away <= distance)
-            AppendPlaceRow(rows, statement, kInOrder, away);
+            AppendPlaceRow(rows, statement, kPlaceColumnsInOrder, away);
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class TRecordStore;
 class TSqliteConnection;
+class TSqliteStatement;
 
 // The places around a centre, each with its great-circle distance from it: those within a
 // distance (a true circle, found through the box around it on the indexed coordinates), the
@@ -16,7 +18,8 @@ class TSqliteConnection;
 class TCircleSearch
 {
 public:
-    TCircleSearch(TSqliteConnection &connection, double earthRadius) : m_connection(connection), m_radius(earthRadius) {}
+    TCircleSearch(TSqliteConnection &connection, double earthRadius);
+    ~TCircleSearch();
 
     // Appends every place whose distance from the centre is at most the distance, by city and
     // ZIP code.
@@ -31,6 +34,7 @@ public:
 private:
     TSqliteConnection &m_connection;
     double m_radius;
+    mutable std::unique_ptr<TSqliteStatement> m_box;
 };
 
 // The statement of Within: the places in a box of latitudes and of one or two longitude

@@ -14,9 +14,6 @@ const char kByZipCode[] =
 const char kByCityState[] =
     "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM USCitiesData WHERE (City = ?) AND (State = ?)";
 
-// The statements select the place columns in their order.
-constexpr int kInOrder[kDistanceColumn] = {0, 1, 2, 3, 4, 5};
-
 } // namespace
 
 TPlaceFinder::TPlaceFinder(TSqliteConnection &connection) : m_connection(connection)
@@ -42,7 +39,7 @@ QString TPlaceFinder::Find(const TPlaceQuery &query, TRecordStore &rows)
     // The lookup reads the first row only.
     if (!StepOn(m_connection, *statement))
         return NotFoundMessage(query.kind, QString());
-    AppendPlaceRow(rows, *statement, kInOrder, std::nullopt);
+    AppendPlaceRow(rows, *statement, kPlaceColumnsInOrder, std::nullopt);
     const int row = rows.RowCount() - 1;
     const QString message = NotFoundMessage(query.kind, rows.DisplayText(row, byZipCode ? kCityColumn : kZipCodeColumn));
     if (!message.isEmpty())

@@ -35,6 +35,8 @@ std::optional<TGeoPoint> PointOf(const TValue &latitude, const TValue &longitude
 std::optional<TGeoPoint> PlacePoint(const TRecordStore &rows, int row);
 
 // Appends the statement's current row to the place rows: statementColumns gives, for each
-// place column up to LONGITUDE, the statement's column that holds it.
+// place column up to LONGITUDE, the statement's column that holds it (kPlaceColumnsInOrder
+// for a statement that selects them in their order).
+inline constexpr int kPlaceColumnsInOrder[kDistanceColumn] = {0, 1, 2, 3, 4, 5};
 void AppendPlaceRow(TRecordStore &rows, const TSqliteStatement &statement, const int (&statementColumns)[kDistanceColumn],
                     std::optional<double> distance);

@@ -1,6 +1,7 @@
 #include "tools/LookupArguments.h"
 
 #include "base/TextTrim.h"
+#include "search/PlaceRows.h"
 #include "search/RadiusSearch.h"
 #include "search/ZipCodeText.h"
 
@@ -188,8 +189,7 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
 
 QStringList SortColumnNames()
 {
-    return {QStringLiteral("QUERY"),  QStringLiteral("ZIPCODE"),  QStringLiteral("CITY"),      QStringLiteral("STATE"),
-            QStringLiteral("COUNTY"), QStringLiteral("LATITUDE"), QStringLiteral("LONGITUDE"), QStringLiteral("DISTANCE")};
+    return QStringList{QStringLiteral("QUERY")} + PlaceColumnNames();
 }
 
 QString LookupUsage()

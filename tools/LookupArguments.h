@@ -69,7 +69,7 @@ struct TLookupArguments
 inline constexpr double kLargestWithin = 500;
 inline constexpr int kLargestNearest = 100000;
 
-// The columns --sort takes, in output order.
+// The columns --sort takes, in output order: QUERY, then the place columns.
 QStringList SortColumnNames();
 
 // The text of --help.

@@ -4,6 +4,7 @@
 #include "base/TableText.h"
 #include "data/RecordStore.h"
 #include "search/PlaceRows.h"
+#include "tools/LookupArguments.h"
 #include "tools/LookupRun.h"
 #include "tools/TerminalText.h"
 
@@ -17,12 +18,8 @@ constexpr int kLongitude = kLongitudeColumn + 1;
 
 QString Title(int column)
 {
-    return column == kQueryColumn ? QStringLiteral("QUERY") : PlaceColumnNames().at(column - 1);
-}
-
-bool IsNumber(TValueKind kind)
-{
-    return kind == TValueKind::Integer || kind == TValueKind::Float;
+    static const QStringList titles = SortColumnNames();
+    return titles.at(column);
 }
 
 // A distance to a tenth, as people read distances.
@@ -61,7 +58,7 @@ QByteArray DelimitedText(const TRecordStore &table, const std::vector<std::uint3
 void AppendJsonValue(QString &out, const TRecordStore &table, int row, int column)
 {
     const TValueKind kind = table.Kind(row, column);
-    if (IsNumber(kind) && column == kDistance) {
+    if (column == kDistance && kind == TValueKind::Float) {
         out += QString::number(Rounded(table.Float(row, column)), 'f', 1);
     } else if (kind == TValueKind::Integer) {
         out += QString::number(table.Integer(row, column));
