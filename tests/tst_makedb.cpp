@@ -244,11 +244,13 @@ private slots:
     void failedRunKeepsPreviousDatabase();
     void refusedInputKeepsTheOutput_data();
     void refusedInputKeepsTheOutput();
+    void outputThatIsNoRegularFileIsKept();
     void commandLineAnswersWithoutBuilding_data();
     void commandLineAnswersWithoutBuilding();
     void pipeSourceIsRead_data();
     void pipeSourceIsRead();
     void standardInputIsNamedInMessages();
+    void dashIsStandardInputBesideAFileOfThatName();
     void blankLinesEndingTheSourceAreRead_data();
     void blankLinesEndingTheSourceAreRead();
     void failedRenameNamesTheReason_data();
@@ -375,6 +377,40 @@ void TestMakeDb::failedRunKeepsPreviousDatabase()
     writeFile(folder.source, QByteArray(kGoodSource) + "broken\n");
     QCOMPARE(runMakeDb({folder.source, folder.output}).exitCode, 1);
     QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("5")});
+}
+
+// A name that leads to a FIFO (or a device) is not replaced by the new database.
+void TestMakeDb::outputThatIsNoRegularFileIsKept()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("US.txt"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, kGoodSource);
+    QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(output + QStringLiteral(": Filename refers to a FIFO")), qPrintable(run.errors));
+    struct stat status{};
+    QCOMPARE(::lstat(QFile::encodeName(output).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+// "-" reads standard input even where the folder holds an Access file named "-".
+void TestMakeDb::dashIsStandardInputBesideAFileOfThatName()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("-")), readFile(kAccessFixtures + QStringLiteral("/cities.mdb")));
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(LOKARA_MAKEDB), {QStringLiteral("-"), QStringLiteral("cities.db")});
+    process.write(kGoodSource);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(rowsOf(dir.filePath(QStringLiteral("cities.db")), QStringLiteral("SELECT count(*) FROM uscitiesdata")),
+             QStringList{QStringLiteral("5")});
 }
 
 void TestMakeDb::refusedInputKeepsTheOutput_data()

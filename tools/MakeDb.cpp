@@ -114,7 +114,9 @@ int main(int argc, char *argv[])
             err << "lokara-makedb: " << tenth * 10 << "%\n";
             err.flush();
         };
-        const int rows = AccessFilePageSize(args.at(0)) > 0
+        // "-" is standard input, even beside a file of that name.
+        const bool access = args.at(0) != QLatin1String("-") && AccessFilePageSize(args.at(0)) > 0;
+        const int rows = access
                              ? TAccessImport::Run(args.at(0), args.at(1),
                                                   TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report)
                              : TGeoNamesImport::Run(args.at(0), args.at(1), report);
