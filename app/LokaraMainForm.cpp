@@ -13,7 +13,6 @@
 #include "base/ExceptionHandler.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
-#include "base/TextTrim.h"
 #include "grid/CDSGrid.h"
 #include "search/CityTable.h"
 #include "search/PlaceLookup.h"
@@ -316,8 +315,8 @@ void TfLokaraMain::lblEmailClick()
 
 void TfLokaraMain::btnViewMapClick()
 {
-    // The state is the selected item only: text typed into the box without a selection is not used.
-    MapLibrary::ShowCityMap(TrimControls(edtCity->text()), cmbxSt8s->itemText(cmbxSt8s->ItemIndex()));
+    const TPlaceQuery place = CityStateQuery();
+    MapLibrary::ShowCityMap(place.city, place.state);
 }
 
 TPlaceQuery TfLokaraMain::ZipCodeQuery() const

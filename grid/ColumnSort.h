@@ -31,7 +31,6 @@ public:
     // descending. Column i of the collection has entry i + TitleColOffset.
     QList<qint32> FSortMarks;
     // 1 when the grid shows its indicator column before the data columns, else 0.
-    int TitleColOffset() const { return m_titleColOffset; }
     void SetTitleColOffset(int offset) { m_titleColOffset = offset; }
 
     // The current sort of a data source's result set.

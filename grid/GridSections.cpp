@@ -81,7 +81,10 @@ void TGridSections::ShowColumnSettings()
         m_header->resizeSection(section, column->Width());
         m_header->setSectionHidden(section, !IsColumnShown(column));
         const bool pickList = !column->PickList().isEmpty() && column->ButtonStyle() == TColumnButtonStyle::cbsAuto;
-        m_view->setItemDelegateForColumn(section, pickList ? m_pickListDelegate : nullptr);
+        // Setting a delegate lays the whole view out anew, even the same one: only a change is set.
+        QAbstractItemDelegate *delegate = pickList ? m_pickListDelegate : nullptr;
+        if (m_view->itemDelegateForColumn(section) != delegate)
+            m_view->setItemDelegateForColumn(section, delegate);
     }
 }
 
