@@ -1,7 +1,11 @@
-// The two place lookups through our query, against the raw SQLite C API running the
-// same statements, on the real city database.
+// The two place lookups through our query, as the window runs them, against the raw SQLite C
+// API running the same statements and reading the first row: on a connection opened as a
+// program opens one by default, and on one opened as the store opens its own (read-only,
+// without the connection's mutex). The three run in turns; their medians and the ratios of
+// ours to each are reported. On the real city database.
 
 #include "BenchMain.h"
+#include "InTurns.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 
@@ -14,48 +18,71 @@ namespace {
 const char kZipSql[] = "SELECT LATITUDE, LONGITUDE, COUNTY, CITY, STATE FROM USCitiesData WHERE (Zipcode = ?)";
 const char kCitySql[] = "SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = ?) AND (State = ?)";
 
-void OursLookup(benchmark::State &state, const char *sql, QStringList parameters, QStringList columns)
+// The first row's columns as texts; gives whether there was a row.
+bool RawLookup(sqlite3 *db, const char *sql, const std::vector<std::string> &parameters)
+{
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    for (size_t i = 0; i < parameters.size(); ++i)
+        sqlite3_bind_text(stmt, int(i + 1), parameters[i].data(), int(parameters[i].size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    if (found) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+    }
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+void OursVersusRaw(benchmark::State &state, const char *sql, QStringList parameters, QStringList columns)
 {
     TSqliteConnection connection;
     connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
     connection.Open();
-    for (auto _ : state) {
-        // As the window does it: a fresh query per lookup, each value read by name.
-        TSqliteQuery query;
-        query.SetConnection(&connection);
-        query.SQL().SetText(QString::fromLatin1(sql));
-        query.Parameters() = parameters;
-        query.Open();
-        for (const QString &column : columns)
-            benchmark::DoNotOptimize(query.FieldByName(column).AsString());
+    sqlite3 *plain = nullptr;
+    sqlite3 *asOurs = nullptr;
+    sqlite3_open_v2(LOKARA_DATABASE, &plain, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(LOKARA_DATABASE, &asOurs, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::vector<std::string> rawParameters;
+    for (const QString &parameter : parameters)
+        rawParameters.push_back(parameter.toStdString());
+    bool found = true;
+    const std::vector<double> medians = InProcessMedians(
+        state, {[&] {
+                    // As the window does it: a fresh query per lookup, each value read by name.
+                    TSqliteQuery query;
+                    query.SetConnection(&connection);
+                    query.SQL().SetText(QString::fromLatin1(sql));
+                    query.Parameters() = parameters;
+                    query.Open();
+                    for (const QString &column : columns)
+                        benchmark::DoNotOptimize(query.FieldByName(column).AsString());
+                    found = found && query.HasCurrentRecord();
+                },
+                [&] { found = RawLookup(plain, sql, rawParameters) && found; },
+                [&] { found = RawLookup(asOurs, sql, rawParameters) && found; }});
+    sqlite3_close(plain);
+    sqlite3_close(asOurs);
+    if (!found) {
+        state.SkipWithError("the place is not in the city database");
+        return;
     }
-}
-
-void RawLookup(benchmark::State &state, const char *sql, std::vector<std::string> parameters)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        for (size_t i = 0; i < parameters.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), parameters[i].data(), int(parameters[i].size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-        }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
+    state.counters["ours_us"] = medians[0] * 1e6;
+    state.counters["raw_us"] = medians[1] * 1e6;
+    state.counters["ratio"] = medians[0] / medians[1];
+    state.counters["raw_as_ours_us"] = medians[2] * 1e6;
+    state.counters["ratio_as_ours"] = medians[0] / medians[2];
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(OursLookup, zip_94110, kZipSql, QStringList{"94110"},
-                  QStringList{"LATITUDE", "LATITUDE", "LONGITUDE", "LONGITUDE", "COUNTY", "CITY", "STATE"});
-BENCHMARK_CAPTURE(RawLookup, zip_94110, kZipSql, std::vector<std::string>{"94110"});
-BENCHMARK_CAPTURE(OursLookup, city_fresno_ca, kCitySql, QStringList{"Fresno", "CA"},
-                  QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"});
-BENCHMARK_CAPTURE(RawLookup, city_fresno_ca, kCitySql, std::vector<std::string>{"Fresno", "CA"});
+BENCHMARK_CAPTURE(OursVersusRaw, zip_94110, kZipSql, QStringList{"94110"},
+                  QStringList{"LATITUDE", "LATITUDE", "LONGITUDE", "LONGITUDE", "COUNTY", "CITY", "STATE"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OursVersusRaw, city_fresno_ca, kCitySql, QStringList{"Fresno", "CA"},
+                  QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 LOKARA_BENCHMARK_MAIN()

@@ -294,6 +294,14 @@ void TRowOrders::Refresh(const QStringList &fieldNames, const TFieldResolver &fi
     Show();
 }
 
+size_t TRowOrders::MemoryBytes() const
+{
+    size_t bytes = (m_baseOrder.capacity() + m_fieldNamesOrder.capacity()) * sizeof(std::uint32_t) + m_deleted.capacity();
+    for (const auto &index : m_indexes)
+        bytes += sizeof(TIndex) + index->order.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
 void TRowOrders::Show()
 {
     m_shown = nullptr;

@@ -76,6 +76,9 @@ public:
     // Sorts again the orders over fields whose values changed.
     void Refresh(const QStringList &fieldNames, const TFieldResolver &fields);
 
+    // Bytes held for the orders, for measuring.
+    size_t MemoryBytes() const;
+
 private:
     struct TIndex
     {
