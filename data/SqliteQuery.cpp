@@ -129,9 +129,5 @@ std::string_view TSqliteQuery::Utf8Value(int fieldNo) const
 
 void TSqliteQuery::AppendRecord(TRecordStore &store) const
 {
-    // The copy into the result set is the hot path: two SQLite calls per value.
-    const int columns = FieldCount();
-    for (int column = 0; column < columns; ++column)
-        store.AppendValue(column, m_statement->ColumnValue(column));
-    store.EndRow();
+    m_statement->AppendRowTo(store);
 }

@@ -129,3 +129,30 @@ std::string_view TSqliteStatement::ColumnUtf8(int column) const
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
 }
+
+void TSqliteStatement::AppendRowTo(TRecordStore &store) const
+{
+    // The copy into the result set is the hot path: each value is read once, straight from
+    // SQLite by its storage class.
+    const int columns = sqlite3_column_count(m_stmt);
+    for (int column = 0; column < columns; ++column) {
+        switch (sqlite3_column_type(m_stmt, column)) {
+        case SQLITE_INTEGER:
+            store.AppendInteger(column, sqlite3_column_int64(m_stmt, column));
+            break;
+        case SQLITE_FLOAT:
+            store.AppendFloat(column, sqlite3_column_double(m_stmt, column));
+            break;
+        case SQLITE_TEXT:
+            store.AppendText(column, ColumnUtf8(column));
+            break;
+        case SQLITE_BLOB:
+            store.AppendBlob(column, ColumnUtf8(column));
+            break;
+        default:
+            store.AppendNull(column);
+            break;
+        }
+    }
+    store.EndRow();
+}

@@ -40,6 +40,8 @@ public:
     qint64 ColumnInt64(int column) const;
     // UTF-8 text of the value; valid until the next Step or Reset.
     std::string_view ColumnUtf8(int column) const;
+    // Appends the current row to a store, each value with its own kind.
+    void AppendRowTo(TRecordStore &store) const;
 
 private:
     [[noreturn]] void Fail(const QString &what) const;
