@@ -76,7 +76,9 @@ void TSqliteConnection::Open()
     // An absolute path can never be read as a "file:" URI.
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Only the thread that opened the connection uses it, so it takes no mutex of its own
+    // (SQLite's multi-thread mode): else every value read from a row takes and releases one.
+    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
