@@ -2,8 +2,8 @@
 // made current) on 10k, 100k and 1M rows of the radius result's six columns, by one key
 // and by two case-insensitive text keys: clicked again and again on the same rows, and
 // first after the rows were read (nothing of an earlier sort kept). And the bytes the result
-// set holds per row (its rows and orders) against the bytes of the six values themselves
-// (the texts' UTF-8 and eight for each number).
+// set holds per row (its rows, orders and sort keys) against the bytes of the six values
+// themselves (the texts' UTF-8 and eight for each number).
 
 #include "BenchMain.h"
 #include "ResultChain.h"
