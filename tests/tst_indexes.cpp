@@ -58,6 +58,8 @@ private slots:
     void reopeningWithoutTheFieldsDropsTheIndex();
     void editsKeepTheOrderInStep();
     void viewsFollowTheirRecords();
+    void everyCellKeptFollowsItsRecord_data();
+    void everyCellKeptFollowsItsRecord();
     void indexFieldNamesOrder();
     void recordEdits_data();
     void recordEdits();
@@ -274,6 +276,39 @@ void TestIndexes::viewsFollowTheirRecords()
     QCOMPARE(current.row(), 3);
     chain.set->Close();
     QVERIFY(!current.isValid());
+}
+
+void TestIndexes::everyCellKeptFollowsItsRecord_data()
+{
+    QTest::addColumn<int>("cells");
+    QTest::newRow("one cell") << 1;
+    QTest::newRow("every cell") << 24;
+}
+
+void TestIndexes::everyCellKeptFollowsItsRecord()
+{
+    QFETCH(int, cells);
+    ResultChain chain(m_fixture->path());
+    QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    chain.fill(kStatement);
+    QList<QPersistentModelIndex> kept;
+    QStringList before;
+    QList<int> rowsBefore;
+    for (int cell = 0; cell < cells; ++cell) {
+        kept << QPersistentModelIndex(chain.source->index(cell % 6, cell / 6));
+        before << chain.source->index(cell % 6, 2).data().toString() + QLatin1Char('/') + QString::number(cell / 6);
+        rowsBefore << cell % 6;
+    }
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("CITY"), ixCaseInsensitive | ixDescending);
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    QStringList after;
+    QList<int> rowsAfter;
+    for (const QPersistentModelIndex &cell : std::as_const(kept)) {
+        after << chain.source->index(cell.row(), 2).data().toString() + QLatin1Char('/') + QString::number(cell.column());
+        rowsAfter << cell.row();
+    }
+    QCOMPARE(after, before);
+    QVERIFY(rowsAfter != rowsBefore);
 }
 
 void TestIndexes::indexFieldNamesOrder()
