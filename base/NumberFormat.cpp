@@ -24,9 +24,98 @@ QLocale UserNumberLocale()
     return configured;
 }
 
+namespace {
+
+// The signs of a locale that writes a number as C does but for its decimal point and
+// exponent letter: ASCII digits, '-' and '+', one character for each of the two.
+struct TPlainSigns
+{
+    bool plain = false;
+    QChar point;
+    QChar exponent;
+};
+
+TPlainSigns PlainSignsOf(const QLocale &locale)
+{
+    const QString point = locale.decimalPoint();
+    const QString exponent = locale.exponential();
+    if (point.size() != 1 || exponent.size() != 1 || locale.zeroDigit() != QLatin1String("0") ||
+        locale.negativeSign() != QLatin1String("-") || locale.positiveSign() != QLatin1String("+"))
+        return {};
+    return {true, point.at(0), exponent.at(0)};
+}
+
+// Looked up once per locale and thread: QLocale makes each sign a new string.
+const TPlainSigns &PlainSigns(const QLocale &locale)
+{
+    thread_local QLocale known;
+    thread_local TPlainSigns signs = PlainSignsOf(known);
+    if (locale != known) {
+        known = locale;
+        signs = PlainSignsOf(locale);
+    }
+    return signs;
+}
+
+} // namespace
+
 QString FloatToStr(double value, const QLocale &locale)
 {
-    return locale.toString(value, 'g', 15);
+    // QLocale takes thousands of instructions a number, which every coordinate shown pays.
+    // A value whose shortest text has at most 15 significant digits has those digits as its
+    // 15-digit form too, however a tie would be rounded; in a locale of plain signs they are
+    // written here as QLocale writes them (as C's %.15g does). Zero (whose sign QLocale
+    // drops), longer values (which QLocale rounds half away from zero) and other signs are
+    // QLocale's to write.
+    const TPlainSigns &signs = PlainSigns(locale);
+    char shortest[32];
+    const char *end = shortest;
+    if (signs.plain && value != 0 && std::isfinite(value))
+        end = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific).ptr;
+    // "-d.ddde-xx": the digits, then the exponent.
+    char digits[20];
+    int count = 0;
+    const char *c = shortest;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c >= '0' && *c <= '9' && count < int(sizeof digits))
+            digits[count++] = *c;
+    }
+    if (count == 0 || count > 15)
+        return locale.toString(value, 'g', 15);
+    int exponent = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exponent);
+
+    QString written;
+    written.reserve(count + 8);
+    if (value < 0)
+        written += u'-';
+    if (exponent < -4 || exponent >= 15) {
+        written += QLatin1Char(digits[0]);
+        if (count > 1) {
+            written += signs.point;
+            written += QLatin1String(digits + 1, count - 1);
+        }
+        written += signs.exponent;
+        written += exponent < 0 ? u'-' : u'+';
+        if (std::abs(exponent) < 10)
+            written += u'0';
+        written += QString::number(std::abs(exponent));
+    } else if (exponent < 0) {
+        written += u'0';
+        written += signs.point;
+        written += QString(-exponent - 1, u'0');
+        written += QLatin1String(digits, count);
+    } else {
+        const int whole = exponent + 1;
+        written += QLatin1String(digits, std::min(count, whole));
+        if (count < whole)
+            written += QString(whole - count, u'0');
+        if (count > whole) {
+            written += signs.point;
+            written += QLatin1String(digits + whole, count - whole);
+        }
+    }
+    return written;
 }
 
 namespace {

@@ -1,0 +1,62 @@
+// A number written in the user's format is QLocale's text of it, in every locale Qt knows.
+
+#include "base/NumberFormat.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+class TestNumberFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void floatTextIsTheLocalesOwn_data();
+    void floatTextIsTheLocalesOwn();
+};
+
+void TestNumberFormat::floatTextIsTheLocalesOwn_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    std::mt19937_64 random(11);
+    const auto draw = [&](const auto &value) {
+        QList<double> values;
+        for (int i = 0; i < 200; ++i)
+            values << value();
+        return values;
+    };
+    QTest::newRow("coordinates") << draw([&] { return double(std::int64_t(random() % 3600001) - 1800000) / 10000; });
+    QTest::newRow("whole numbers around 15 digits") << draw([&] { return double(std::int64_t(random() >> 11)) / 2; });
+    QTest::newRow("tiny and huge") << draw([&] { return std::ldexp(double(random() % 1000) + 1, int(random() % 200) - 100); });
+    QTest::newRow("any double") << draw([&] {
+        for (;;) {
+            const std::uint64_t bits = random();
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            if (std::isfinite(value))
+                return value;
+        }
+    });
+    QTest::newRow("zero and ones") << QList<double>{0.0, -0.0, 1.0, -1.0, 0.1, -0.5, 1e15, 1e-4, 1e-5, 1e16};
+}
+
+void TestNumberFormat::floatTextIsTheLocalesOwn()
+{
+    QFETCH(QList<double>, values);
+    QStringList differences;
+    for (QLocale locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        for (const double value : values) {
+            const QString ours = FloatToStr(value, locale);
+            const QString qt = locale.toString(value, 'g', 15);
+            if (ours != qt)
+                differences << QStringLiteral("%1: %2 for %3").arg(locale.name(), ours, qt);
+        }
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 5).join(QStringLiteral("; "))));
+}
+
+QTEST_APPLESS_MAIN(TestNumberFormat)
+#include "tst_numberformat.moc"
