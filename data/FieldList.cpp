@@ -23,7 +23,9 @@ QString JoinFieldList(const QStringList &names)
 
 bool SameFieldName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Qt folds case one character to one, so texts of other lengths differ: comparing the
+    // lengths first spares the folding.
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 int IndexOfFieldName(const QStringList &names, const QString &name)

@@ -6,17 +6,24 @@
 
 namespace {
 
-// SQLite's rules for the affinity of a declared type, in SQLite's order of precedence.
-TFieldType TypeOfDeclaration(const QByteArray &declared)
+// SQLite's rules for the affinity of a declared type, in SQLite's order of precedence;
+// SQLite matches the names without regard to ASCII case.
+TFieldType TypeOfDeclaration(QByteArrayView declared)
 {
-    const QByteArray type = declared.toUpper();
-    if (type.contains("INT"))
+    const auto contains = [&](QByteArrayView name) {
+        for (qsizetype at = 0; at + name.size() <= declared.size(); ++at) {
+            if (qstrnicmp(declared.data() + at, name.size(), name.data(), name.size()) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (contains("INT"))
         return TFieldType::ftLargeint;
-    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+    if (contains("CHAR") || contains("CLOB") || contains("TEXT"))
         return TFieldType::ftString;
-    if (type.contains("BLOB"))
+    if (contains("BLOB"))
         return TFieldType::ftBlob;
-    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB"))
+    if (contains("REAL") || contains("FLOA") || contains("DOUB"))
         return TFieldType::ftFloat;
     return TFieldType::ftFMTBcd;
 }
