@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-QLocale UserNumberLocale()
+const QLocale &UserNumberLocale()
 {
     // Set up once per default locale (the system's, unless the program chose another):
     // changing the options copies the locale's data.
@@ -26,33 +26,61 @@ QLocale UserNumberLocale()
 
 namespace {
 
-// The signs of a locale that writes a number as C does but for its decimal point and
-// exponent letter: ASCII digits, '-' and '+', one character for each of the two.
-struct TPlainSigns
+// Bidi and other format marks: some locales put them around signs and numbers.
+QString WithoutMarks(const QString &text)
 {
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Format)
+            plain += c;
+    }
+    return plain;
+}
+
+// What writing and reading numbers needs of a locale.
+struct TLocaleSigns
+{
+    // The signs as they are read, without format marks.
+    QString point;
+    QString minus;
+    QString plus;
+    QString exponent;
+    // Whether the locale writes a number as C does but for its decimal point and exponent
+    // letter (ASCII digits, '-' and '+', one character for each of the two), and those two.
     bool plain = false;
-    QChar point;
-    QChar exponent;
+    QChar plainPoint;
+    QChar plainExponent;
 };
 
-TPlainSigns PlainSignsOf(const QLocale &locale)
+TLocaleSigns SignsOf(const QLocale &locale)
 {
     const QString point = locale.decimalPoint();
+    const QString minus = locale.negativeSign();
+    const QString plus = locale.positiveSign();
     const QString exponent = locale.exponential();
-    if (point.size() != 1 || exponent.size() != 1 || locale.zeroDigit() != QLatin1String("0") ||
-        locale.negativeSign() != QLatin1String("-") || locale.positiveSign() != QLatin1String("+"))
-        return {};
-    return {true, point.at(0), exponent.at(0)};
+    TLocaleSigns signs;
+    signs.point = WithoutMarks(point);
+    signs.minus = WithoutMarks(minus);
+    signs.plus = WithoutMarks(plus);
+    signs.exponent = WithoutMarks(exponent);
+    signs.plain = point.size() == 1 && exponent.size() == 1 && locale.zeroDigit() == QLatin1String("0") &&
+                  minus == QLatin1String("-") && plus == QLatin1String("+");
+    if (signs.plain) {
+        signs.plainPoint = point.at(0);
+        signs.plainExponent = exponent.at(0);
+    }
+    return signs;
 }
 
 // Looked up once per locale and thread: QLocale makes each sign a new string.
-const TPlainSigns &PlainSigns(const QLocale &locale)
+const TLocaleSigns &Signs(const QLocale &locale)
 {
     thread_local QLocale known;
-    thread_local TPlainSigns signs = PlainSignsOf(known);
+    thread_local TLocaleSigns signs = SignsOf(known);
     if (locale != known) {
         known = locale;
-        signs = PlainSignsOf(locale);
+        signs = SignsOf(locale);
     }
     return signs;
 }
@@ -67,7 +95,7 @@ QString FloatToStr(double value, const QLocale &locale)
     // written here as QLocale writes them (as C's %.15g does). Zero (whose sign QLocale
     // drops), longer values (which QLocale rounds half away from zero) and other signs are
     // QLocale's to write.
-    const TPlainSigns &signs = PlainSigns(locale);
+    const TLocaleSigns &signs = Signs(locale);
     char shortest[32];
     const char *end = shortest;
     if (signs.plain && value != 0 && std::isfinite(value))
@@ -85,52 +113,49 @@ QString FloatToStr(double value, const QLocale &locale)
     int exponent = 0;
     std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exponent);
 
-    QString written;
-    written.reserve(count + 8);
+    // At most 15 digits, a sign, a point, leading zeros down to 1e-4 or an exponent.
+    QChar written[32];
+    int length = 0;
+    const auto put = [&](QChar character) { written[length++] = character; };
+    const auto putDigits = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            put(QLatin1Char(digits[i]));
+    };
     if (value < 0)
-        written += u'-';
+        put(u'-');
     if (exponent < -4 || exponent >= 15) {
-        written += QLatin1Char(digits[0]);
+        putDigits(0, 1);
         if (count > 1) {
-            written += signs.point;
-            written += QLatin1String(digits + 1, count - 1);
+            put(signs.plainPoint);
+            putDigits(1, count);
         }
-        written += signs.exponent;
-        written += exponent < 0 ? u'-' : u'+';
-        if (std::abs(exponent) < 10)
-            written += u'0';
-        written += QString::number(std::abs(exponent));
+        put(signs.plainExponent);
+        put(exponent < 0 ? u'-' : u'+');
+        const int magnitude = std::abs(exponent);
+        if (magnitude >= 100)
+            put(QLatin1Char(char('0' + magnitude / 100)));
+        put(QLatin1Char(char('0' + magnitude / 10 % 10)));
+        put(QLatin1Char(char('0' + magnitude % 10)));
     } else if (exponent < 0) {
-        written += u'0';
-        written += signs.point;
-        written += QString(-exponent - 1, u'0');
-        written += QLatin1String(digits, count);
+        put(u'0');
+        put(signs.plainPoint);
+        for (int zero = exponent + 1; zero < 0; ++zero)
+            put(u'0');
+        putDigits(0, count);
     } else {
         const int whole = exponent + 1;
-        written += QLatin1String(digits, std::min(count, whole));
-        if (count < whole)
-            written += QString(whole - count, u'0');
+        putDigits(0, std::min(count, whole));
+        for (int zero = count; zero < whole; ++zero)
+            put(u'0');
         if (count > whole) {
-            written += signs.point;
-            written += QLatin1String(digits + whole, count - whole);
+            put(signs.plainPoint);
+            putDigits(whole, count);
         }
     }
-    return written;
+    return QString(written, length);
 }
 
 namespace {
-
-// Bidi and other format marks: some locales put them around signs and numbers.
-QString WithoutMarks(const QString &text)
-{
-    QString plain;
-    plain.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() != QChar::Other_Format)
-            plain += c;
-    }
-    return plain;
-}
 
 // A number in the locale's own signs and digits (as FloatToStr writes it in any locale:
 // native digits, bidi marks, a locale's minus and exponent) turned into ASCII and read
@@ -141,10 +166,11 @@ bool ParsePlain(const QString &text, const QLocale &locale, double &value)
     if (text.size() > 64)
         return false;
     const QString plain = WithoutMarks(text);
-    const QString point = WithoutMarks(locale.decimalPoint());
-    const QString minus = WithoutMarks(locale.negativeSign());
-    const QString plus = WithoutMarks(locale.positiveSign());
-    const QString exponent = WithoutMarks(locale.exponential());
+    const TLocaleSigns &signs = Signs(locale);
+    const QString &point = signs.point;
+    const QString &minus = signs.minus;
+    const QString &plus = signs.plus;
+    const QString &exponent = signs.exponent;
     const auto at = [&](qsizetype i, const QString &symbol, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
         return !symbol.isEmpty() && QStringView(plain).mid(i).startsWith(symbol, cs);
     };

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The user's number format: the default locale (the system's), without group separators.
-QLocale UserNumberLocale();
+// One object per thread, set anew when the default locale changes.
+const QLocale &UserNumberLocale();
 
 // General number format for a floating-point value: at most 15 significant digits,
 // no trailing zeros, the locale's decimal separator.
