@@ -98,7 +98,10 @@ TRadiusBounds RadiusBounds(double latitude, double longitude, int radiusIndex)
             double(lon + longitudeHalf)};
 }
 
-QString StatementNumber(double value)
+namespace {
+
+// StatementNumber's text written into out (room for 32 characters); gives its length.
+int WriteStatementNumber(double value, char *out)
 {
     // Step one: 18 significant digits, to nearest ("d.ddddddddddddddddde±x").
     char scientific[40];
@@ -132,27 +135,40 @@ QString StatementNumber(double value)
         length = 3;
     }
 
-    QString text;
-    text.reserve(length + 2);
+    char *at = out;
     if (value < 0)
-        text += QLatin1Char('-');
-    text += QLatin1String(whole, length - 2);
-    text += QLatin1Char('.');
-    text += QLatin1String(whole + length - 2, 2);
-    return text;
+        *at++ = '-';
+    at = std::copy(whole, whole + length - 2, at);
+    *at++ = '.';
+    at = std::copy(whole + length - 2, whole + length, at);
+    return int(at - out);
+}
+
+} // namespace
+
+QString StatementNumber(double value)
+{
+    char text[32];
+    return QString::fromLatin1(text, WriteStatementNumber(value, text));
 }
 
 QString RadiusStatement(const TRadiusBounds &bounds)
 {
-    const QString numbers[4] = {StatementNumber(bounds.lowestLatitude), StatementNumber(bounds.highestLatitude),
-                                StatementNumber(bounds.lowestLongitude), StatementNumber(bounds.highestLongitude)};
-    static const QStringList parts = QString::fromLatin1(kTemplate).split(QStringLiteral("%f"));
-    QString statement;
-    statement.reserve(200);
-    statement += parts.at(0);
-    for (int i = 0; i < 4; ++i)
-        statement += numbers[i] + parts.at(i + 1);
-    return statement;
+    // The template with each "%f" replaced by the next bound, written in one buffer.
+    const double numbers[4] = {bounds.lowestLatitude, bounds.highestLatitude, bounds.lowestLongitude,
+                               bounds.highestLongitude};
+    char statement[sizeof kTemplate + 4 * 32];
+    int length = 0;
+    int next = 0;
+    for (const char *c = kTemplate; *c; ++c) {
+        if (c[0] == '%' && c[1] == 'f') {
+            length += WriteStatementNumber(numbers[next++], statement + length);
+            ++c;
+        } else {
+            statement[length++] = *c;
+        }
+    }
+    return QString::fromLatin1(statement, length);
 }
 
 TRadiusSearchPlan PlanRadiusSearch(const QString &storedLatitude, const QString &storedLongitude, int radiusIndex)
