@@ -2,8 +2,10 @@
 
 #include "base/TextTrim.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 const QLocale &UserNumberLocale()
 {
@@ -161,12 +163,43 @@ namespace {
 // native digits, bidi marks, a locale's minus and exponent) turned into ASCII and read
 // directly; QLocale's parser, which also knows grouping, costs about a hundred times as
 // much and cannot read back what some locales write.
+// The text in ASCII when it holds only ASCII digits and a plain locale's signs, as FloatToStr
+// writes them there; else empty.
+std::string_view PlainAscii(const QString &text, const TLocaleSigns &signs, char (&ascii)[80])
+{
+    if (!signs.plain || (signs.plainExponent != u'e' && signs.plainExponent != u'E'))
+        return {};
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            ascii[n++] = char(c.unicode());
+        else if (c == u'e' || c == u'E')
+            ascii[n++] = 'e';
+        else if (c == signs.plainPoint)
+            ascii[n++] = '.';
+        else if (c == u'-' || c == QChar(0x2212))
+            ascii[n++] = '-';
+        else if (c == u'+' && n > 0)
+            ascii[n++] = '+';
+        else
+            return {};
+    }
+    return std::string_view(ascii, size_t(n));
+}
+
 bool ParsePlain(const QString &text, const QLocale &locale, double &value)
 {
     if (text.size() > 64)
         return false;
-    const QString plain = WithoutMarks(text);
     const TLocaleSigns &signs = Signs(locale);
+    char ascii[80];
+    if (const std::string_view plainAscii = PlainAscii(text, signs, ascii); !plainAscii.empty()) {
+        const auto [end, ec] = std::from_chars(plainAscii.data(), plainAscii.data() + plainAscii.size(), value,
+                                               std::chars_format::general);
+        return ec == std::errc() && end == plainAscii.data() + plainAscii.size() &&
+               std::any_of(plainAscii.begin(), plainAscii.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    const QString plain = WithoutMarks(text);
     const QString &point = signs.point;
     const QString &minus = signs.minus;
     const QString &plus = signs.plus;
@@ -174,7 +207,6 @@ bool ParsePlain(const QString &text, const QLocale &locale, double &value)
     const auto at = [&](qsizetype i, const QString &symbol, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
         return !symbol.isEmpty() && QStringView(plain).mid(i).startsWith(symbol, cs);
     };
-    char ascii[80];
     qsizetype n = 0;
     bool digits = false;
     for (qsizetype i = 0; i < plain.size();) {

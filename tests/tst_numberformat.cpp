@@ -1,4 +1,5 @@
-// A number written in the user's format is QLocale's text of it, in every locale Qt knows.
+// A number written in the user's format is QLocale's text of it, and reads back as the same
+// number, in every locale Qt knows.
 
 #include "base/NumberFormat.h"
 
@@ -13,11 +14,16 @@ class TestNumberFormat : public QObject
     Q_OBJECT
 
 private slots:
-    void floatTextIsTheLocalesOwn_data();
+    void floatTextIsTheLocalesOwn_data() { values(); }
     void floatTextIsTheLocalesOwn();
+    void floatTextReadsBack_data() { values(); }
+    void floatTextReadsBack();
+
+private:
+    static void values();
 };
 
-void TestNumberFormat::floatTextIsTheLocalesOwn_data()
+void TestNumberFormat::values()
 {
     QTest::addColumn<QList<double>>("values");
     std::mt19937_64 random(11);
@@ -53,6 +59,23 @@ void TestNumberFormat::floatTextIsTheLocalesOwn()
             const QString qt = locale.toString(value, 'g', 15);
             if (ours != qt)
                 differences << QStringLiteral("%1: %2 for %3").arg(locale.name(), ours, qt);
+        }
+    }
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 5).join(QStringLiteral("; "))));
+}
+
+void TestNumberFormat::floatTextReadsBack()
+{
+    QFETCH(QList<double>, values);
+    QStringList differences;
+    for (QLocale locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        for (const double value : values) {
+            const QString text = FloatToStr(value, locale);
+            // The 15 digits written hold the value to 15 significant digits.
+            const double read = StrToFloatDef(text, NAN, locale);
+            if (!(std::abs(read - value) <= std::abs(value) * 1e-14))
+                differences << QStringLiteral("%1: %2 read as %3").arg(locale.name(), text).arg(read, 0, 'g', 17);
         }
     }
     QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 5).join(QStringLiteral("; "))));
