@@ -60,7 +60,7 @@ void TSqliteQuery::InternalOpen()
     for (int column = 0; column < columns; ++column) {
         // A column without a declared type (an expression, or a column declared without one)
         // has no affinity: its values keep their own kinds.
-        const QByteArray declared = m_statement->ColumnDeclType(column);
+        const QByteArrayView declared = m_statement->ColumnDeclType(column);
         const TFieldType type = declared.isEmpty() ? TFieldType::ftVariant : TypeOfDeclaration(declared);
         defs.push_back({m_statement->ColumnName(column), type});
     }

@@ -74,9 +74,9 @@ QString TSqliteStatement::ColumnName(int column) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
-QByteArray TSqliteStatement::ColumnDeclType(int column) const
+QByteArrayView TSqliteStatement::ColumnDeclType(int column) const
 {
-    return QByteArray(sqlite3_column_decltype(m_stmt, column));
+    return QByteArrayView(sqlite3_column_decltype(m_stmt, column));
 }
 
 TValueKind TSqliteStatement::ColumnKind(int column) const
