@@ -43,6 +43,8 @@ void OursVersusRaw(benchmark::State &state, const char *sql, QStringList paramet
     sqlite3 *asOurs = nullptr;
     sqlite3_open_v2(LOKARA_DATABASE, &plain, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_open_v2(LOKARA_DATABASE, &asOurs, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The window keeps its statements as constant texts.
+    const QString statement = QString::fromLatin1(sql);
     std::vector<std::string> rawParameters;
     for (const QString &parameter : parameters)
         rawParameters.push_back(parameter.toStdString());
@@ -52,7 +54,7 @@ void OursVersusRaw(benchmark::State &state, const char *sql, QStringList paramet
                     // As the window does it: a fresh query per lookup, each value read by name.
                     TSqliteQuery query;
                     query.SetConnection(&connection);
-                    query.SQL().SetText(QString::fromLatin1(sql));
+                    query.SQL().SetText(statement);
                     query.Parameters() = parameters;
                     query.Open();
                     for (const QString &column : columns)

@@ -10,9 +10,13 @@ namespace {
 // SQLite matches the names without regard to ASCII case.
 TFieldType TypeOfDeclaration(QByteArrayView declared)
 {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c; };
     const auto contains = [&](QByteArrayView name) {
         for (qsizetype at = 0; at + name.size() <= declared.size(); ++at) {
-            if (qstrnicmp(declared.data() + at, name.size(), name.data(), name.size()) == 0)
+            qsizetype same = 0;
+            while (same < name.size() && upper(declared[at + same]) == name[same])
+                ++same;
+            if (same == name.size())
                 return true;
         }
         return false;
