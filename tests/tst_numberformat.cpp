@@ -48,37 +48,48 @@ void TestNumberFormat::values()
     QTest::newRow("zero and ones") << QList<double>{0.0, -0.0, 1.0, -1.0, 0.1, -0.5, 1e15, 1e-4, 1e-5, 1e16};
 }
 
-void TestNumberFormat::floatTextIsTheLocalesOwn()
+namespace {
+
+// What a check finds wrong with the values in every locale Qt knows (writing numbers
+// without group separators, as the user's format does); the first five.
+template <typename Check>
+QString Differences(const QList<double> &values, Check check)
 {
-    QFETCH(QList<double>, values);
     QStringList differences;
     for (QLocale locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         for (const double value : values) {
-            const QString ours = FloatToStr(value, locale);
-            const QString qt = locale.toString(value, 'g', 15);
-            if (ours != qt)
-                differences << QStringLiteral("%1: %2 for %3").arg(locale.name(), ours, qt);
+            if (const QString difference = check(locale, value); !difference.isEmpty())
+                differences << locale.name() + QStringLiteral(": ") + difference;
         }
     }
-    QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 5).join(QStringLiteral("; "))));
+    return differences.mid(0, 5).join(QStringLiteral("; "));
+}
+
+} // namespace
+
+void TestNumberFormat::floatTextIsTheLocalesOwn()
+{
+    QFETCH(QList<double>, values);
+    const QString differences = Differences(values, [](const QLocale &locale, double value) {
+        const QString ours = FloatToStr(value, locale);
+        const QString qt = locale.toString(value, 'g', 15);
+        return ours == qt ? QString() : ours + QStringLiteral(" for ") + qt;
+    });
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 
 void TestNumberFormat::floatTextReadsBack()
 {
     QFETCH(QList<double>, values);
-    QStringList differences;
-    for (QLocale locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        for (const double value : values) {
-            const QString text = FloatToStr(value, locale);
-            // The 15 digits written hold the value to 15 significant digits.
-            const double read = StrToFloatDef(text, NAN, locale);
-            if (!(std::abs(read - value) <= std::abs(value) * 1e-14))
-                differences << QStringLiteral("%1: %2 read as %3").arg(locale.name(), text).arg(read, 0, 'g', 17);
-        }
-    }
-    QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 5).join(QStringLiteral("; "))));
+    const QString differences = Differences(values, [](const QLocale &locale, double value) {
+        const QString text = FloatToStr(value, locale);
+        // The 15 digits written hold the value to 15 significant digits.
+        const double read = StrToFloatDef(text, NAN, locale);
+        return std::abs(read - value) <= std::abs(value) * 1e-14 ? QString()
+                                                                  : text + QStringLiteral(" read as ") + QString::number(read, 'g', 17);
+    });
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 
 QTEST_APPLESS_MAIN(TestNumberFormat)
