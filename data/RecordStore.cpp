@@ -136,22 +136,19 @@ void TRecordStore::SetKind(Column &c, int row, TValueKind kind)
     UpdatePlainKind(c);
 }
 
-void TRecordStore::SetNumber(int row, int column, TValueKind kind, std::uint64_t bits)
+void TRecordStore::SetCell(int row, int column, TValueKind kind, std::uint64_t bits, std::uint32_t place)
 {
     Column &c = m_columns[size_t(column)];
     SetKind(c, row, kind);
-    if (!c.holdsNumbers)
-        HoldNumbers(c);
-    c.numbers[size_t(row)] = bits;
-}
-
-void TRecordStore::SetPlace(int row, int column, TValueKind kind, std::uint32_t place)
-{
-    Column &c = m_columns[size_t(column)];
-    SetKind(c, row, kind);
-    if (!c.holdsTexts)
-        HoldTexts(c);
-    c.places[size_t(row)] = place;
+    if (kind == TValueKind::Integer || kind == TValueKind::Float) {
+        if (!c.holdsNumbers)
+            HoldNumbers(c);
+        c.numbers[size_t(row)] = bits;
+    } else if (kind == TValueKind::Text || kind == TValueKind::Blob) {
+        if (!c.holdsTexts)
+            HoldTexts(c);
+        c.places[size_t(row)] = place;
+    }
 }
 
 void TRecordStore::AppendValue(int column, const TValue &value)
@@ -279,28 +276,28 @@ QString TRecordStore::DisplayText(int row, int column) const
 
 void TRecordStore::SetNull(int row, int column)
 {
-    SetKind(m_columns[size_t(column)], row, TValueKind::Null);
+    SetCell(row, column, TValueKind::Null, 0, 0);
 }
 
 void TRecordStore::SetFloat(int row, int column, double value)
 {
-    SetNumber(row, column, TValueKind::Float, std::bit_cast<std::uint64_t>(value));
+    SetCell(row, column, TValueKind::Float, std::bit_cast<std::uint64_t>(value), 0);
 }
 
 void TRecordStore::SetInteger(int row, int column, qint64 value)
 {
-    SetNumber(row, column, TValueKind::Integer, std::uint64_t(value));
+    SetCell(row, column, TValueKind::Integer, std::uint64_t(value), 0);
 }
 
 void TRecordStore::SetText(int row, int column, std::string_view utf8)
 {
     // The old text stays in the pool: edits are rare and the set is dropped on close.
-    SetPlace(row, column, TValueKind::Text, Intern(utf8));
+    SetCell(row, column, TValueKind::Text, 0, Intern(utf8));
 }
 
 void TRecordStore::SetBlob(int row, int column, std::string_view bytes)
 {
-    SetPlace(row, column, TValueKind::Blob, Intern(bytes));
+    SetCell(row, column, TValueKind::Blob, 0, Intern(bytes));
 }
 
 size_t TRecordStore::MemoryBytes() const

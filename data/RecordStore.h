@@ -203,8 +203,8 @@ private:
     void HoldNumbers(Column &c);
     void HoldTexts(Column &c);
     void SetKind(Column &c, int row, TValueKind kind);
-    void SetNumber(int row, int column, TValueKind kind, std::uint64_t bits);
-    void SetPlace(int row, int column, TValueKind kind, std::uint32_t place);
+    // A value of any kind in place of a row's value.
+    void SetCell(int row, int column, TValueKind kind, std::uint64_t bits, std::uint32_t place);
     std::uint64_t Number(int row, int column) const { return m_columns[size_t(column)].numbers[size_t(row)]; }
 
     std::vector<Column> m_columns;
