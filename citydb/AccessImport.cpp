@@ -108,7 +108,9 @@ void CheckColumnTypes(const QString &sourcePath, const QList<int> &types)
         throw Exception(QStringLiteral("%1: the file holds no table %2").arg(sourcePath, TAccessImport::kTable));
     case MdbStream::NoColumn:
         throw Exception(QStringLiteral("%1: table %2 has no column %3")
-                            .arg(sourcePath, TAccessImport::kTable, TAccessImport::kColumns.at(stream.FailureColumn())));
+                            .arg(sourcePath, TAccessImport::kTable, TAccessImport::kColumns.at(stream.FailureDetail())));
+    case MdbStream::UnknownCodePage:
+        throw Exception(QStringLiteral("%1: its text is in code page %2, which cannot be decoded").arg(sourcePath).arg(stream.FailureDetail()));
     case MdbStream::CannotOpen:
         throw EAccessFileError(QStringLiteral("libmdb cannot open it"));
     case MdbStream::CatalogUnreadable:

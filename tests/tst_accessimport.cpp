@@ -1,6 +1,7 @@
 // The Access import: lokara-makedb on the test files and on damaged copies of them, the
 // reader's process limits, the checks of the reader's stream, and the stored numbers.
 
+#include "JetFile.h"
 #include "citydb/AccessImport.h"
 #include "citydb/JetNumber.h"
 #include "citydb/MdbReaderProcess.h"
@@ -182,7 +183,7 @@ struct TStream
         return *this;
     }
     TStream &end(quint32 rows) { return u8(MdbStream::EndRecord).u32(rows); }
-    TStream &failure(int code, int column = 0) { return u8(MdbStream::FailureRecord).u8(code).u8(column); }
+    TStream &failure(int code, int detail = 0) { return u8(MdbStream::FailureRecord).u8(code).u16(detail); }
 };
 
 QByteArray textValue(const QByteArray &utf8)
@@ -255,6 +256,8 @@ private slots:
     void signatureNeverOpensSpecialFiles();
     void storedNumbers_data();
     void storedNumbers();
+    void jet3TextIsReadInItsCodePage_data();
+    void jet3TextIsReadInItsCodePage();
 
 private:
     // A city database that each run's OUTPUT starts as: a refused import must leave it as it is.
@@ -861,6 +864,69 @@ void TestAccessImport::storedNumbers()
     QCOMPARE(IsJetNumberType(type), type != MdbStream::JetText && type != MdbStream::JetDateTime);
     if (read)
         QCOMPARE(exact(*number), exact(value));
+}
+
+void TestAccessImport::jet3TextIsReadInItsCodePage_data()
+{
+    QTest::addColumn<int>("codePage"); // as the file's header names it
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("city"); // as imported; empty when the file is refused
+    QTest::addColumn<QString>("message");
+
+    // 1252 reads its unassigned bytes as the control characters of the same number.
+    QTest::newRow("1252") << 1252 << QByteArray("Ca\xf1on City \x80\x81") << "Ca\u00f1on City \u20ac\u0081" << "";
+    QTest::newRow("1250") << 1250 << QByteArray("\xa3\xf3" "d\x9f") << "\u0141\u00f3d\u017a" << "";
+    QTest::newRow("1251") << 1251 << QByteArray("\xcc\xee\xf1\xea\xe2\xe0") << "\u041c\u043e\u0441\u043a\u0432\u0430" << "";
+    QTest::newRow("1253") << 1253 << QByteArray("\xc1\xe8\xde\xed\xe1") << "\u0391\u03b8\u03ae\u03bd\u03b1" << "";
+    QTest::newRow("1254") << 1254 << QByteArray("\xddstanbul") << "\u0130stanbul" << "";
+    QTest::newRow("1255") << 1255 << QByteArray("\xfa\xec \xe0\xe1\xe9\xe1") << "\u05ea\u05dc \u05d0\u05d1\u05d9\u05d1" << "";
+    QTest::newRow("1256") << 1256 << QByteArray("\xc7\xe1\xde\xc7\xe5\xd1\xc9")
+                          << "\u0627\u0644\u0642\u0627\u0647\u0631\u0629" << "";
+    QTest::newRow("1257") << 1257 << QByteArray("R\xeega") << "R\u012bga" << "";
+    QTest::newRow("1258") << 1258 << QByteArray("\xd0\xf5n D\xfd\xf5ng") << "\u0110\u01a1n D\u01b0\u01a1ng" << "";
+    QTest::newRow("874") << 874 << QByteArray("\xa1\xc3\xd8\xa7\xe0\xb7\xbe")
+                         << "\u0e01\u0e23\u0e38\u0e07\u0e40\u0e17\u0e1e" << "";
+    QTest::newRow("932") << 932 << QByteArray("\x93\x8c\x8b\x9e") << "\u6771\u4eac" << "";
+    QTest::newRow("936") << 936 << QByteArray("\xb1\xb1\xbe\xa9") << "\u5317\u4eac" << "";
+    QTest::newRow("949") << 949 << QByteArray("\xbc\xad\xbf\xef") << "\uc11c\uc6b8" << "";
+    // A trail byte of Big5 can be an ASCII letter.
+    QTest::newRow("950") << 950 << QByteArray("\xbbO\xa5_") << "\u81fa\u5317" << "";
+    const QString cannot = QStringLiteral("its text is in code page %1, which cannot be decoded");
+    QTest::newRow("437, DOS") << 437 << QByteArray("Ca\xa4on") << "" << cannot.arg(437);
+    QTest::newRow("none named") << 0 << QByteArray("Holtsville") << "" << cannot.arg(0);
+}
+
+// A Jet 3 file's texts in the code page its header names: the table's name in the catalog
+// and the values alike.
+void TestAccessImport::jet3TextIsReadInItsCodePage()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, city);
+    QFETCH(QString, message);
+    TJetTable table = JetCityTable({});
+    table.jet3 = true;
+    table.codePage = codePage;
+    table.rowCount = 1;
+    table.row = [stored](int) {
+        return QList<TJetValue>{stored, QByteArray("NY"), QByteArray("Suffolk"), QByteArray("00501"),
+                                JetDouble(40.8154), JetDouble(-73.0451)};
+    };
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, JetFile(table));
+
+    const Run run = runMakeDb({source, output});
+    if (message.isEmpty()) {
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(rowsOf(output), QStringList{cityRow(city, QStringLiteral("NY"), QStringLiteral("Suffolk"),
+                                                     QStringLiteral("00501"), 40.8154, -73.0451)});
+    } else {
+        QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: %2\n").arg(source, message));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("USCities.mdb")});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAccessImport)
