@@ -136,7 +136,7 @@ QString Unreadable(const QString &sourcePath, const QString &reason)
 // Adds the rows that the reader streams to the writer and gives their number; raises with
 // "not a readable Access file" and the reason when the stream or the reader fails.
 int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseWriter &writer,
-            const TImportProgress &progress)
+            const TImportProgress &progress, const TImportWarning &warning)
 {
     TMdbStreamReader stream([&reader](char *data, qint64 size) { return reader.Read(data, size); }, ColumnCount);
     int rows = 0;
@@ -147,8 +147,6 @@ int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseW
         const quint32 expected = stream.DefinitionRows();
         TMdbStreamReader::TRecord record;
         while ((record = stream.Next()) == TMdbStreamReader::TRecord::Row) {
-            if (stream.RowsRead() > expected)
-                throw EAccessFileError(QStringLiteral("it holds more rows than the %1 of its table definition").arg(expected));
             try {
                 writer.Add(CityRowOf(stream.Values(), stream.ColumnTypes()));
             } catch (const EAccessFileError &) {
@@ -162,11 +160,14 @@ int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseW
         }
         if (record == TMdbStreamReader::TRecord::Failure)
             ThrowFailure(sourcePath, stream);
-        if (quint32(rows) != expected)
+        // Fewer rows than counted is a file cut short.
+        if (quint32(rows) < expected)
             throw EAccessFileError(QStringLiteral("%1 of the %2 rows of its table definition could be read").arg(rows).arg(expected));
         const QString ended = reader.Finish();
         if (!ended.isEmpty())
             throw EAccessFileError(ended);
+        if (quint32(rows) > expected && warning)
+            warning(QStringLiteral("%1: the table definition counts %2 rows, %3 were read").arg(sourcePath).arg(expected).arg(rows));
     } catch (const EAccessFileError &error) {
         // A crash, a limit or the deadline explains a broken stream better than the break itself.
         reader.Kill();
@@ -189,7 +190,7 @@ TMdbReaderProcess::TLimits TAccessImport::Limits(qint64 fileSize)
 }
 
 int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, const QString &readerPath,
-                       const TImportProgress &progress)
+                       const TImportProgress &progress, const TImportWarning &warning)
 {
     const QFileInfo file(sourcePath);
     const int pageSize = AccessFilePageSize(sourcePath);
@@ -208,6 +209,6 @@ int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, con
     const QStringList arguments = QStringList{file.canonicalFilePath(), kTable} + kColumns;
     return TCityDatabaseOutput::Write(source, sourcePath, outputPath, [&](TCityDatabaseWriter &writer) {
         TMdbReaderProcess reader(readerPath, arguments, Limits(file.size()));
-        return AddRows(sourcePath, reader, writer, progress);
+        return AddRows(sourcePath, reader, writer, progress, warning);
     });
 }

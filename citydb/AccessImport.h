@@ -2,6 +2,7 @@
 
 #include "citydb/MdbReaderProcess.h"
 #include "citydb/ImportProgress.h"
+#include "citydb/ImportWarning.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@
 // through TCityDatabaseOutput. libmdb reads the file in lokara-mdbread, a process of its own
 // under limits; here its row stream is checked, the row count compared with the table's
 // definition, and every row checked as a GeoNames line is. A file that cannot be read ends
-// with "not a readable Access file: <reason>", and OUTPUT stays as it was.
+// with "not a readable Access file: <reason>", and OUTPUT stays as it was. A table with more
+// rows than its definition counts (as Access leaves a file it did not close) is read whole.
 class TAccessImport
 {
 public:
@@ -28,5 +30,5 @@ public:
     // each row. Gives the number of rows written; raises Exception naming the file and the
     // reason.
     static int Run(const QString &sourcePath, const QString &outputPath, const QString &readerPath,
-                   const TImportProgress &progress = {});
+                   const TImportProgress &progress = {}, const TImportWarning &warning = {});
 };

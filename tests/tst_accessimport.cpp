@@ -258,6 +258,8 @@ private slots:
     void storedNumbers();
     void jet3TextIsReadInItsCodePage_data();
     void jet3TextIsReadInItsCodePage();
+    void staleRowCountReadsEveryRow_data();
+    void staleRowCountReadsEveryRow();
 
 private:
     // A city database that each run's OUTPUT starts as: a refused import must leave it as it is.
@@ -632,9 +634,10 @@ void TestAccessImport::importChecksTheReaderStream_data()
     QTest::newRow("fewer rows than the table definition")
         << TStream().magic().header(2, kCityTypes).row(holtsville()).end(1).bytes << "" << "" << QStringList()
         << unreadable + QStringLiteral("1 of the 2 rows of its table definition could be read");
+    // As in a file that Access did not close: every row is read.
     QTest::newRow("more rows than the table definition")
         << TStream().magic().header(1, kCityTypes).row(holtsville()).row(holtsville()).end(2).bytes << "" << ""
-        << QStringList() << unreadable + QStringLiteral("it holds more rows than the 1 of its table definition");
+        << holtsvilleRow + holtsvilleRow << "";
     QTest::newRow("a damaged row") << TStream().magic().header(1, kCityTypes).failure(MdbStream::DamagedRow).bytes
                                    << "" << "" << QStringList() << unreadable + QStringLiteral("row 1 is damaged");
     QTest::newRow("an incomplete catalog") << TStream().magic().failure(MdbStream::CatalogIncomplete).bytes << "" << ""
@@ -927,6 +930,49 @@ void TestAccessImport::jet3TextIsReadInItsCodePage()
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("USCities.mdb")});
     }
+}
+
+void TestAccessImport::staleRowCountReadsEveryRow_data()
+{
+    QTest::addColumn<int>("definitionRows"); // of the three rows on the table's pages
+    QTest::addColumn<QString>("errors");     // after "lokara-makedb: FILE: "
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("counts none") << 0 << "the table definition counts 0 rows, 3 were read" << 0;
+    QTest::newRow("counts fewer") << 2 << "the table definition counts 2 rows, 3 were read" << 0;
+    QTest::newRow("counts them") << 3 << "" << 0;
+    QTest::newRow("counts more: cut short") << 4
+                                            << "not a readable Access file: 3 of the 4 rows of its table definition "
+                                               "could be read"
+                                            << 1;
+}
+
+// A file that Access left without closing it counts fewer rows in its table definition
+// than its pages hold: every row is read, and that said. More counted than held is a file
+// cut short.
+void TestAccessImport::staleRowCountReadsEveryRow()
+{
+    QFETCH(int, definitionRows);
+    QFETCH(QString, errors);
+    QFETCH(int, exitCode);
+    const std::vector<TCityRow> places{
+        {QStringLiteral("Beverly Hills"), QStringLiteral("CA"), QStringLiteral("Los Angeles"), QStringLiteral("90210"), 34.0901, -118.4065},
+        {QStringLiteral("Ca\u00f1on City"), QStringLiteral("CO"), QStringLiteral("Fremont"), QStringLiteral("81212"), 38.441, -105.2425},
+        {QStringLiteral("Holtsville"), QStringLiteral("NY"), QStringLiteral("Suffolk"), QStringLiteral("00501"), 40.8154, -73.0451}};
+    TJetTable table = JetCityTable(places);
+    table.definitionRows = definitionRows;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, JetFile(table));
+    writeFile(output, m_previous);
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.errors, errors.isEmpty() ? QString() : QStringLiteral("lokara-makedb: %1: %2\n").arg(source, errors));
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(rowsOf(output), citiesRows());
+    else
+        QVERIFY(readFile(output) == m_previous);
 }
 
 QTEST_GUILESS_MAIN(TestAccessImport)

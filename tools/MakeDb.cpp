@@ -114,11 +114,13 @@ int main(int argc, char *argv[])
             err << "lokara-makedb: " << tenth * 10 << "%\n";
             err.flush();
         };
+        const auto warn = [&err](const QString &message) { err << "lokara-makedb: " << message << '\n'; };
         // "-" is standard input, even beside a file of that name.
         const bool access = args.at(0) != QLatin1String("-") && AccessFilePageSize(args.at(0)) > 0;
         const int rows = access
                              ? TAccessImport::Run(args.at(0), args.at(1),
-                                                  TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report)
+                                                  TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report,
+                                                  warn)
                              : TGeoNamesImport::Run(args.at(0), args.at(1), report);
         QTextStream(stdout) << args.at(1) << ": " << rows << " places\n";
         return 0;
