@@ -169,7 +169,7 @@ int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseW
         if (quint32(rows) > expected && warning)
             warning(QStringLiteral("%1: the table definition counts %2 rows, %3 were read").arg(sourcePath).arg(expected).arg(rows));
     } catch (const EAccessFileError &error) {
-        // A crash, a limit or the deadline explains a broken stream better than the break itself.
+        // A crash or a limit explains a broken stream better than the break itself.
         reader.Kill();
         const QString ended = reader.Finish();
         throw Exception(Unreadable(sourcePath, ended.isEmpty() ? error.Message() : ended));

@@ -1,4 +1,5 @@
 #include "CityFixture.h"
+#include "citydb/AccessImport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -83,8 +84,9 @@ struct SourceFolder
 class PipedMakeDb
 {
 public:
+    // ownGroup: the program leads a process group of its own, as a shell's job does.
     PipedMakeDb(const QString &program, const QString &source, const QString &output,
-                rlim_t fileSizeLimit = RLIM_INFINITY, int ignoredSignal = 0)
+                rlim_t fileSizeLimit = RLIM_INFINITY, int ignoredSignal = 0, bool ownGroup = false)
         : m_output(output)
     {
         const QByteArray programName = QFile::encodeName(program);
@@ -98,6 +100,8 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             // Only async-signal-safe calls between fork and exec.
+            if (ownGroup)
+                ::setpgid(0, 0);
             ::dup2(fds[0], STDIN_FILENO);
             const int nowhere = ::open("/dev/null", O_WRONLY);
             ::dup2(nowhere, STDOUT_FILENO);
@@ -197,15 +201,35 @@ pid_t ChildOf(pid_t pid)
     return children.open(QIODevice::ReadOnly) ? pid_t(children.readAll().split(' ').first().toInt()) : 0;
 }
 
-// Whether the process has ended: gone, or a zombie that nobody has reaped.
-bool HasEnded(pid_t pid)
+// The state letter of the process in /proc ("R", "S", "T" when stopped, "Z"); empty when
+// it is gone.
+QByteArray StateOf(pid_t pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return true;
+        return QByteArray();
     const QByteArray fields = stat.readAll();
-    const QByteArray state = fields.mid(fields.lastIndexOf(')') + 2, 1);
-    return state == "Z" || state == "X";
+    return fields.mid(fields.lastIndexOf(')') + 2, 1);
+}
+
+// Whether the process has ended: gone, or a zombie that nobody has reaped.
+bool HasEnded(pid_t pid)
+{
+    const QByteArray state = StateOf(pid);
+    return state.isEmpty() || state == "Z" || state == "X";
+}
+
+// A copy of lokara-makedb in a folder of its own whose Access reader waits until the file
+// gate exists and then runs as the real one: the import stays at work until the test lets
+// it go on.
+QString MakeDbWithGatedReader(const QString &folder, const QString &gate)
+{
+    const QString program = MakeDbWithStalledReader(folder);
+    QFile script(folder + QStringLiteral("/libexec/lokara/lokara-mdbread"));
+    const QByteArray text = QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do /bin/sleep 0.05; done\nexec '%2' \"$@\"\n")
+                                .arg(gate, QStringLiteral(LOKARA_MDBREAD))
+                                .toUtf8();
+    return !program.isEmpty() && script.open(QIODevice::WriteOnly) && script.write(text) == text.size() ? program : QString();
 }
 
 // Every row of a query, each rendered as "a|b|c".
@@ -260,6 +284,8 @@ private slots:
     void endingSignalRemovesThePartFile_data();
     void endingSignalRemovesThePartFile();
     void ignoredSignalStaysIgnored();
+    void stoppedImportGoesOnWhenResumed_data();
+    void stoppedImportGoesOnWhenResumed();
 };
 
 void TestMakeDb::buildsTableFromGeoNamesRows()
@@ -753,6 +779,43 @@ void TestMakeDb::ignoredSignalStaysIgnored()
     QCOMPARE(makeDb.wait(), QStringLiteral("exit 0"));
     QCOMPARE(folder.entries(), (QStringList{QStringLiteral("cities.db"), QStringLiteral("US.txt")}));
     QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("5")});
+}
+
+void TestMakeDb::stoppedImportGoesOnWhenResumed_data()
+{
+    QTest::addColumn<bool>("job"); // the whole job, as Ctrl-Z stops it; otherwise lokara-makedb alone
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl-Z") << true << int(SIGTSTP);
+    QTest::newRow("SIGSTOP to the job") << true << int(SIGSTOP);
+    QTest::newRow("SIGSTOP to lokara-makedb") << false << int(SIGSTOP);
+}
+
+// An Access import stopped for longer than its reader may take, and resumed, finishes: time
+// stands still for it while it is stopped.
+void TestMakeDb::stoppedImportGoesOnWhenResumed()
+{
+    QFETCH(bool, job);
+    QFETCH(int, signal);
+    const SourceFolder folder(readFile(kAccessFixtures + QStringLiteral("/cities.mdb")));
+    const QString gate = folder.dir.filePath(QStringLiteral("gate"));
+    QTemporaryDir installed;
+    const QString program = MakeDbWithGatedReader(installed.path(), gate);
+    QVERIFY(!program.isEmpty());
+
+    PipedMakeDb makeDb(program, folder.source, folder.output, RLIM_INFINITY, 0, true);
+    QVERIFY(makeDb.pid() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ChildOf(makeDb.pid()) > 0, 30000);
+    const pid_t stopped = job ? -makeDb.pid() : makeDb.pid();
+    QCOMPARE(::kill(stopped, signal), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(StateOf(makeDb.pid()), QByteArray("T"), 30000);
+    // Longer than the reader may take for this file.
+    QTest::qSleep((TAccessImport::Limits(QFileInfo(folder.source).size()).seconds + 1) * 1000);
+    QCOMPARE(::kill(stopped, SIGCONT), 0);
+    writeFile(gate, "go");
+    makeDb.closeInput();
+
+    QCOMPARE(makeDb.wait(), QStringLiteral("exit 0"));
+    QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("3")});
 }
 
 QTEST_GUILESS_MAIN(TestMakeDb)
