@@ -15,6 +15,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <sys/stat.h>
+
 const QString TAccessImport::kTable = QStringLiteral("uscitiesdata");
 const QStringList TAccessImport::kColumns = {QStringLiteral("CITY"),    QStringLiteral("STATE"),
                                              QStringLiteral("COUNTY"),  QStringLiteral("ZIPCODE"),
@@ -26,6 +28,8 @@ enum Column { City, State, County, ZipCode, Latitude, Longitude, ColumnCount };
 
 constexpr qint64 kAddressSpace = qint64(1) << 30;
 constexpr int kBaseSeconds = 2;
+constexpr qint64 kBytesPerSecond = qint64(4) << 20;
+constexpr int kMostSeconds = 120;
 
 bool IsTextColumn(int column)
 {
@@ -184,9 +188,18 @@ QString TAccessImport::ReaderPath(const QString &programFolder)
     return QDir::cleanPath(programFolder + QStringLiteral("/../libexec/lokara/lokara-mdbread"));
 }
 
-TMdbReaderProcess::TLimits TAccessImport::Limits(qint64 fileSize)
+TMdbReaderProcess::TLimits TAccessImport::Limits(qint64 heldBytes)
 {
-    return {kAddressSpace, kBaseSeconds + int(fileSize >> 20)};
+    return {kAddressSpace, int(qMin<qint64>(kBaseSeconds + heldBytes / kBytesPerSecond, kMostSeconds))};
+}
+
+qint64 TAccessImport::HeldBytes(const QFile &file)
+{
+    struct stat status{};
+    if (::fstat(file.handle(), &status) != 0)
+        return file.size();
+    // Blocks allocated past the end (fallocate) hold nothing of the file.
+    return qMin<qint64>(status.st_size, qint64(status.st_blocks) * 512);
 }
 
 int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, const QString &readerPath,
@@ -207,8 +220,10 @@ int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, con
     // The reader gets the file's own name: /dev/stdin, the name of standard input read from
     // the file, would be the reader's own standard input.
     const QStringList arguments = QStringList{file.canonicalFilePath(), kTable} + kColumns;
+    // The time limit follows what the file holds, which a sparse hole cannot stretch.
+    const TMdbReaderProcess::TLimits limits = Limits(HeldBytes(source));
     return TCityDatabaseOutput::Write(source, sourcePath, outputPath, [&](TCityDatabaseWriter &writer) {
-        TMdbReaderProcess reader(readerPath, arguments, Limits(file.size()));
+        TMdbReaderProcess reader(readerPath, arguments, limits);
         return AddRows(sourcePath, reader, writer, progress, warning);
     });
 }

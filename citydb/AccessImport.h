@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QFile;
+
 // Reads the city table uscitiesdata of an Access database (.mdb) into a new city database,
 // through TCityDatabaseOutput. libmdb reads the file in lokara-mdbread, a process of its own
 // under limits; here its row stream is checked, the row count compared with the table's
@@ -22,9 +24,13 @@ public:
     // Where the programs find the reader: <their folder>/../libexec/lokara/lokara-mdbread.
     static QString ReaderPath(const QString &programFolder);
 
-    // The reader's limits for a file of this many bytes: 1 GiB of address space; 2 seconds,
-    // and one more for every MiB.
-    static TMdbReaderProcess::TLimits Limits(qint64 fileSize);
+    // The reader's limits for a file that holds this many bytes on the disk (a sparse hole
+    // holds none): 1 GiB of address space; 2 seconds and one more for every 4 MiB, two
+    // minutes at most. Reading the city table takes about 0.012 s of processor time a MiB.
+    static TMdbReaderProcess::TLimits Limits(qint64 heldBytes);
+
+    // The bytes of the open file's content that are stored on the disk.
+    static qint64 HeldBytes(const QFile &file);
 
     // Reads the regular file sourcePath, reporting the rows written of the table's rows after
     // each row. Gives the number of rows written; raises Exception naming the file and the

@@ -3,6 +3,7 @@
 
 #include "JetFile.h"
 #include "citydb/AccessImport.h"
+#include "citydb/GeoNamesImport.h"
 #include "citydb/JetNumber.h"
 #include "citydb/MdbReaderProcess.h"
 #include "citydb/MdbStreamReader.h"
@@ -260,6 +261,9 @@ private slots:
     void jet3TextIsReadInItsCodePage();
     void staleRowCountReadsEveryRow_data();
     void staleRowCountReadsEveryRow();
+    void stretchedFileIsRefusedByWhatItHolds();
+    void largeCityTablesAreReadWithinTheirLimits_data();
+    void largeCityTablesAreReadWithinTheirLimits();
 
 private:
     // A city database that each run's OUTPUT starts as: a refused import must leave it as it is.
@@ -973,6 +977,83 @@ void TestAccessImport::staleRowCountReadsEveryRow()
         QCOMPARE(rowsOf(output), citiesRows());
     else
         QVERIFY(readFile(output) == m_previous);
+}
+
+// A table of 65,535 columns over 1,200 pages of small rows takes libmdb minutes; a hole makes
+// its file 128 MiB without holding more. Its time limit follows the 7 MB it holds.
+void TestAccessImport::stretchedFileIsRefusedByWhatItHolds()
+{
+    TJetTable wide = JetCityTable({});
+    for (int i = int(wide.columns.size()); i < 65535; ++i)
+        wide.columns << TJetColumn{QStringLiteral("C%1").arg(i), MdbStream::JetText};
+    wide.rowCount = 1200 * 113;
+    wide.row = [](int) {
+        return QList<TJetValue>{TJetValue(), TJetValue(), TJetValue(), Jet4Text(QStringLiteral("9")), JetDouble(1),
+                                JetDouble(2)};
+    };
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(JetFile(wide)) > 0);
+        QVERIFY(file.resize(qint64(128) << 20));
+    }
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const qint64 held = TAccessImport::HeldBytes(file);
+    QVERIFY2(held < qint64(16) << 20, "the test's folder keeps no sparse file");
+    const int seconds = TAccessImport::Limits(held).seconds;
+    QVERIFY2(seconds <= 10, qPrintable(QString::number(seconds)));
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.exitCode, 1);
+    // Processor time and waiting run out together; either ends the reader.
+    const QString prefix = QStringLiteral("lokara-makedb: %1: not a readable Access file: ").arg(source);
+    QVERIFY2(run.errors == prefix + QStringLiteral("the reader used more than %1 seconds of processor time\n").arg(seconds)
+                 || run.errors == prefix + QStringLiteral("the reader did not finish within %1 seconds\n").arg(seconds),
+             qPrintable(run.errors));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("USCities.mdb")});
+}
+
+void TestAccessImport::largeCityTablesAreReadWithinTheirLimits_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::newRow("the shipped places") << 1;
+    QTest::newRow("ten times as many") << 10;
+}
+
+// The shipped places, and ten times as many, in a Jet 4 file are read whole by the reader
+// under the limits the import gives them.
+void TestAccessImport::largeCityTablesAreReadWithinTheirLimits()
+{
+    QFETCH(int, copies);
+    QFile dataset(QStringLiteral(LOKARA_DATASET));
+    QVERIFY(dataset.open(QIODevice::ReadOnly));
+    std::vector<TCityRow> places;
+    for (QByteArray line = dataset.readLine(); !line.isEmpty(); line = dataset.readLine())
+        places.push_back(TGeoNamesImport::ParseLine(QString::fromUtf8(line.chopped(1))));
+    const int count = int(places.size());
+    TJetTable table = JetCityTable(places);
+    table.rowCount = count * copies;
+    const auto row = table.row;
+    table.row = [row, count](int n) { return row(n % count); };
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    writeFile(source, JetFile(table));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+
+    TMdbReaderProcess reader(kMdbRead, QStringList{source, TAccessImport::kTable} + TAccessImport::kColumns,
+                             TAccessImport::Limits(TAccessImport::HeldBytes(file)));
+    TMdbStreamReader stream([&reader](char *data, qint64 size) { return reader.Read(data, size); },
+                            int(TAccessImport::kColumns.size()));
+    TMdbStreamReader::TRecord record;
+    while ((record = stream.Next()) != TMdbStreamReader::TRecord::End)
+        QVERIFY(record != TMdbStreamReader::TRecord::Failure);
+    QCOMPARE(reader.Finish(), QString());
+    QCOMPARE(stream.RowsRead(), quint32(count * copies));
 }
 
 QTEST_GUILESS_MAIN(TestAccessImport)
