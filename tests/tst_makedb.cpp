@@ -498,8 +498,11 @@ void TestMakeDb::commandLineAnswersWithoutBuilding_data()
     QTest::addColumn<QStringList>("output"); // texts the standard output must hold
     QTest::addColumn<QString>("errors");     // a text the standard error must hold
 
+    // The program's name, whatever path started it; both kinds of source, with an example each.
     const QStringList help{"SOURCE", "OUTPUT", "The file or pipe to read; - for standard input.", "-h, --help",
-                           "-v, --version"};
+                           "-v, --version", "Usage: lokara-makedb [options] SOURCE OUTPUT\n", ".mdb or\n.accdb",
+                           "\n  lokara-makedb US.txt cities.db ",
+                           "\n  lokara-makedb --progress USCities.mdb USCities.db "};
     const QString usage = QStringLiteral("usage: lokara-makedb SOURCE OUTPUT");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << help << "";
     QTest::newRow("help with the files") << QStringList{"US.txt", "cities.db", "-h"} << 0 << help << "";

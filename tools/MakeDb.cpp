@@ -58,6 +58,20 @@ void RemoveOnEndingSignals(const QString &partPath)
     }
 }
 
+// The parser's help under the program's name rather than the path it was started by, with
+// an example of each source.
+QString HelpText(const QCommandLineParser &parser)
+{
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ") + QCoreApplication::arguments().constFirst();
+    if (text.startsWith(usage))
+        text.replace(0, usage.size(), QStringLiteral("Usage: lokara-makedb"));
+    return text
+           + QStringLiteral("\nExamples:\n"
+                            "  lokara-makedb US.txt cities.db                     the GeoNames file\n"
+                            "  lokara-makedb --progress USCities.mdb USCities.db  an old Access city file\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,9 +83,10 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Builds Lokara's city database OUTPUT from SOURCE, which is either the GeoNames\n"
-        "postal-code file for the United States (US.txt) or an Access database (.mdb) with\n"
-        "the table uscitiesdata (CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE), such as\n"
-        "the USCities.mdb of the classic tool. The file's content tells which it is."));
+        "postal-code file for the United States (US.txt) or an Access database (.mdb or\n"
+        ".accdb) with the table uscitiesdata (CITY, STATE, COUNTY, ZIPCODE, LATITUDE,\n"
+        "LONGITUDE), such as the USCities.mdb of the classic tool. The file's content tells\n"
+        "which it is."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
@@ -86,7 +101,7 @@ int main(int argc, char *argv[])
     // Usage mistakes end with 2, a failed build with 1.
     const bool parsed = parser.parse(app.arguments());
     if (parsed && parser.isSet(help)) {
-        QTextStream(stdout) << parser.helpText();
+        QTextStream(stdout) << HelpText(parser);
         return 0;
     }
     if (parsed && parser.isSet(version)) {
