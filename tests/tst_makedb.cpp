@@ -232,6 +232,40 @@ QString MakeDbWithGatedReader(const QString &folder, const QString &gate)
     return !program.isEmpty() && script.open(QIODevice::WriteOnly) && script.write(text) == text.size() ? program : QString();
 }
 
+// How lokara-makedb with these arguments ends ("exit N" or "signal N") when one of its
+// standard output (1) and standard error (2) is a pipe whose reader has gone and the other
+// /dev/null. SIGPIPE starts at its default.
+QString EndWithClosedPipe(const QStringList &arguments, int closed)
+{
+    std::vector<QByteArray> words{QFile::encodeName(QStringLiteral(LOKARA_MAKEDB))};
+    for (const QString &argument : arguments)
+        words.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return QStringLiteral("no pipe");
+    ::close(fds[0]);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int nowhere = ::open("/dev/null", O_RDWR);
+        ::dup2(nowhere, STDIN_FILENO);
+        ::dup2(closed == STDOUT_FILENO ? fds[1] : nowhere, STDOUT_FILENO);
+        ::dup2(closed == STDERR_FILENO ? fds[1] : nowhere, STDERR_FILENO);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return QStringLiteral("not started");
+    return WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
+                               : QStringLiteral("exit %1").arg(WEXITSTATUS(status));
+}
+
 // Every row of a query, each rendered as "a|b|c".
 QStringList rowsOf(const QString &dbPath, const QString &sql)
 {
@@ -286,6 +320,8 @@ private slots:
     void ignoredSignalStaysIgnored();
     void stoppedImportGoesOnWhenResumed_data();
     void stoppedImportGoesOnWhenResumed();
+    void closedPipeEndsTheRunOnlyBeforeOutputIsWhole_data();
+    void closedPipeEndsTheRunOnlyBeforeOutputIsWhole();
 };
 
 void TestMakeDb::buildsTableFromGeoNamesRows()
@@ -724,7 +760,7 @@ void TestMakeDb::endingSignalRemovesThePartFile_data()
     QTest::addColumn<bool>("sent"); // by the test; otherwise the system sends it when the file grows too large
     for (const bool access : {false, true}) {
         const char *source = access ? "Access file" : "GeoNames pipe";
-        for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+        for (const int signal : {SIGHUP, SIGINT, SIGPIPE, SIGQUIT, SIGTERM})
             QTest::addRow("%s, %s", source, sigabbrev_np(signal)) << access << signal << true;
     }
     // An Access import whose reader stalls writes no row that could grow the file.
@@ -819,6 +855,46 @@ void TestMakeDb::stoppedImportGoesOnWhenResumed()
 
     QCOMPARE(makeDb.wait(), QStringLiteral("exit 0"));
     QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("3")});
+}
+
+void TestMakeDb::closedPipeEndsTheRunOnlyBeforeOutputIsWhole_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("progress");
+    QTest::addColumn<int>("closed"); // the standard descriptor whose reader has gone
+    QTest::addColumn<QString>("end");
+    const QByteArray access = readFile(kAccessFixtures + QStringLiteral("/big.mdb"));
+    const QByteArray line = QByteArray(kGoodSource).left(QByteArray(kGoodSource).indexOf('\n') + 1);
+    const QByteArray geoNames = line.repeated(50);
+    for (const auto &[name, source] : {std::pair{"Access file", access}, std::pair{"GeoNames file", geoNames}}) {
+        // A progress line that cannot be written ends the run as SIGPIPE does, part file removed.
+        QTest::addRow("%s, --progress to a closed pipe", name) << source << true << STDERR_FILENO << "signal 13";
+        // The summary comes after OUTPUT is whole.
+        QTest::addRow("%s, the summary to a closed pipe", name) << source << false << STDOUT_FILENO << "exit 0";
+    }
+}
+
+void TestMakeDb::closedPipeEndsTheRunOnlyBeforeOutputIsWhole()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, progress);
+    QFETCH(int, closed);
+    QFETCH(QString, end);
+    const SourceFolder folder(source);
+    const SourceFolder reference(source);
+    QCOMPARE(runMakeDb({reference.source, reference.output}).exitCode, 0);
+    const QStringList entries = folder.entries();
+    QStringList arguments{folder.source, folder.output};
+    if (progress)
+        arguments.prepend(QStringLiteral("--progress"));
+
+    QCOMPARE(EndWithClosedPipe(arguments, closed), end);
+    if (end == QLatin1String("exit 0")) {
+        const QString everyRow = QStringLiteral("SELECT * FROM uscitiesdata ORDER BY rowid");
+        QCOMPARE(rowsOf(folder.output, everyRow), rowsOf(reference.output, everyRow));
+    } else {
+        QCOMPARE(folder.entries(), entries);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMakeDb)

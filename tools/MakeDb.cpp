@@ -20,8 +20,9 @@
 namespace {
 
 // The signals that end the program while it writes: the terminal's and the session's, a kill,
-// and a file size limit that the part file runs into.
-const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+// a file size limit that the part file runs into, and a pipe whose reader has gone (of the
+// progress lines: lokara-makedb --progress ... 2>&1 | head -3).
+const int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGQUIT, SIGTERM, SIGXFSZ};
 
 // The part file's name as the system takes it, set before any handler is installed: the
 // handler may only make async-signal-safe calls, so nothing is converted or allocated there.
@@ -137,6 +138,9 @@ int main(int argc, char *argv[])
                                                   TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report,
                                                   warn)
                              : TGeoNamesImport::Run(args.at(0), args.at(1), report);
+        // OUTPUT is whole: a summary that nobody reads any more (| true) changes nothing of that.
+        g_partFile = nullptr;
+        std::signal(SIGPIPE, SIG_IGN);
         QTextStream(stdout) << args.at(1) << ": " << rows << " places\n";
         return 0;
     } catch (const Exception &error) {
