@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -49,9 +50,9 @@ QString MilitaryStateOfZip(const QString &zipCode)
 }
 
 // The line as text; raises when it holds a NUL byte or is not valid UTF-8.
-QString DecodeLine(const QByteArray &bytes)
+QString DecodeLine(QByteArrayView bytes)
 {
-    if (bytes.contains('\0'))
+    if (std::memchr(bytes.data(), '\0', size_t(bytes.size())))
         throw Exception(QStringLiteral("the line holds a NUL byte"));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -91,7 +92,11 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
     int firstBlankLine = 0; // of the blank lines since the last place; 0 when none
     // readLine(n) gives at most n - 1 bytes: one more than the longest line shows a longer one.
     const qint64 readLimit = kLongestLine + 2;
-    for (QByteArray bytes = source.readLine(readLimit); !bytes.isEmpty(); bytes = source.readLine(readLimit)) {
+    // One buffer for every line: an array of that size made for each line costs a mapping
+    // of memory and its release a line.
+    QByteArray buffer(readLimit, Qt::Uninitialized);
+    for (qint64 got; (got = source.readLine(buffer.data(), readLimit)) > 0;) {
+        QByteArrayView bytes(buffer.constData(), got);
         ++lineNumber;
         bytesRead += bytes.size();
         if (bytes.size() > kLongestLine)
@@ -100,7 +105,7 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
             progress(bytesRead, size);
         // An Access file is read by its name only (libmdb reads its pages in any order): one
         // that arrives here came through a pipe or standard input.
-        if (lineNumber == 1 && AccessPageSize(bytes) > 0)
+        if (lineNumber == 1 && AccessPageSize(QByteArray::fromRawData(bytes.data(), bytes.size())) > 0)
             throw Exception(QStringLiteral("%1: an Access database cannot be read from a pipe or standard input; "
                                            "give the name of its file")
                                 .arg(sourceName));

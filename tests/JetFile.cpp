@@ -270,9 +270,12 @@ QByteArray JetFile(const TJetTable &table)
     const QList<QByteArray> data = DataPages(rows, kFirstDefinitionPage, format);
     const qint64 firstDataPage = kFirstDefinitionPage + user.definitionPages.size();
 
+    // The catalog's columns that libmdb's own catalog reader (mdb-export's) binds.
     const QList<TJetColumn> catalogColumns{{QStringLiteral("Id"), MdbStream::JetLongInteger},
                                            {QStringLiteral("Name"), MdbStream::JetText},
-                                           {QStringLiteral("Type"), MdbStream::JetInteger}};
+                                           {QStringLiteral("Type"), MdbStream::JetInteger},
+                                           {QStringLiteral("Flags"), MdbStream::JetLongInteger},
+                                           {QStringLiteral("LvProp"), MdbStream::JetOle}};
     QByteArray id(4, '\0'), type(2, '\0');
     PutU32(id, 0, kFirstDefinitionPage);
     PutU16(type, 0, 1);
@@ -282,7 +285,9 @@ QByteArray JetFile(const TJetTable &table)
     QByteArray file = HeaderPage(table, format);
     file += DataPages({UsageMap(kCatalogDataPage, 1), UsageMap(firstDataPage, data.size())}, 0, format).value(0);
     file += DefinitionPages(catalog, kCatalogPage, format).first();
-    file += DataPages({Row(catalogColumns, {id, name, type}, table.jet3)}, kCatalogPage, format).first();
+    file += DataPages({Row(catalogColumns, {id, name, type, QByteArray(4, '\0'), TJetValue()}, table.jet3)}, kCatalogPage,
+                      format)
+                .first();
     for (const QByteArray &page : user.definitionPages)
         file += page;
     for (const QByteArray &page : data)
