@@ -206,17 +206,20 @@ int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, con
                        const TImportProgress &progress, const TImportWarning &warning)
 {
     const QFileInfo file(sourcePath);
-    const int pageSize = AccessFilePageSize(sourcePath);
-    if (pageSize == 0)
+    if (!IsAccessFile(sourcePath))
         throw Exception(Unreadable(sourcePath, QStringLiteral("it has no Access signature")));
-    // libmdb reads a page cut short as a whole one; a file of whole pages is never cut inside one.
-    if (file.size() % pageSize != 0)
-        throw Exception(Unreadable(sourcePath, QStringLiteral("its %1 bytes are no whole number of %2-byte pages")
-                                                   .arg(file.size())
-                                                   .arg(pageSize)));
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, source.errorString()));
+    const QByteArray head = source.peek(kAccessSignatureSize);
+    const int pageSize = AccessPageSize(head);
+    if (pageSize == 0)
+        throw Exception(Unreadable(sourcePath, QStringLiteral("unknown format version %1").arg(AccessFormatVersion(head))));
+    // libmdb reads a page cut short as a whole one; a file of whole pages is never cut inside one.
+    if (source.size() % pageSize != 0)
+        throw Exception(Unreadable(sourcePath, QStringLiteral("its %1 bytes are no whole number of %2-byte pages")
+                                                   .arg(source.size())
+                                                   .arg(pageSize)));
     // The reader gets the file's own name: /dev/stdin, the name of standard input read from
     // the file, would be the reader's own standard input.
     const QStringList arguments = QStringList{file.canonicalFilePath(), kTable} + kColumns;

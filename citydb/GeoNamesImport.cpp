@@ -105,7 +105,7 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
             progress(bytesRead, size);
         // An Access file is read by its name only (libmdb reads its pages in any order): one
         // that arrives here came through a pipe or standard input.
-        if (lineNumber == 1 && AccessPageSize(QByteArray::fromRawData(bytes.data(), bytes.size())) > 0)
+        if (lineNumber == 1 && IsAccessSignature(QByteArray::fromRawData(bytes.data(), bytes.size())))
             throw Exception(QStringLiteral("%1: an Access database cannot be read from a pipe or standard input; "
                                            "give the name of its file")
                                 .arg(sourceName));

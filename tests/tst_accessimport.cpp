@@ -347,6 +347,17 @@ void TestAccessImport::importsSources_data()
     ace.replace(4, 16, QByteArray("Standard ACE DB", 16));
     ace[0x14] = 2;
     QTest::newRow("ACE signature") << "" << ace << "USCities.accdb" << "" << citiesRows() << "";
+    // Access 2010's sub-version after the version byte, as libmdb reads it.
+    ace[0x14] = 3;
+    ace[0x15] = 1;
+    QTest::newRow("ACE 14, sub-version 1") << "" << ace << "USCities.accdb" << "" << citiesRows() << "";
+    // The signature makes an Access file, whatever the version byte says.
+    for (const int version : {2, 9, 0x81}) {
+        QByteArray jet = fixture(QStringLiteral("cities.mdb"));
+        jet[0x14] = char(version);
+        QTest::addRow("Jet, version %d", version) << "" << jet << "USCities.mdb" << "" << QStringList()
+                                                  << QStringLiteral("not a readable Access file: unknown format version %1").arg(version);
+    }
 }
 
 // Every source is imported into an OUTPUT that holds a previous database: replaced with
@@ -485,8 +496,9 @@ void TestAccessImport::damagedFileNeverImportsOtherRows()
     QCOMPARE(filesIn(dir.path()), (QStringList{QStringLiteral("cities.db"), QStringLiteral("damaged.mdb")}));
     if (run.exitCode == 1) {
         QVERIFY(readFile(output) == m_previous);
-        // A changed signature leaves a file that is read as text, and refused as text.
-        const bool signature = TDamage(damage) == TDamage::Flip && offset < kAccessSignatureSize;
+        // A changed mark or format name leaves a file that is read as text, and refused as text;
+        // a changed version byte (at 0x14) leaves an Access file.
+        const bool signature = TDamage(damage) == TDamage::Flip && offset < 0x14;
         static const QRegularExpression refusal(QStringLiteral(
             "^lokara-makedb: .*damaged\\.mdb: (not a readable Access file: .*|row [0-9]+: .*|the file holds no "
             "(table uscitiesdata|place)|table uscitiesdata has no column [A-Z]+|column [A-Z]+ of table uscitiesdata "
@@ -793,34 +805,41 @@ void TestAccessImport::signatureTellsAccessFiles_data()
 {
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<int>("pageSize");
+    QTest::addColumn<bool>("access"); // an Access file, whatever its version
     const QByteArray jet4 = fixture(QStringLiteral("cities.mdb")).left(kAccessSignatureSize);
-    const auto version = [](QByteArray head, const char *name, int number) {
+    const auto version = [](QByteArray head, const char *name, int number, int subVersion = 0) {
         head.replace(4, 16, QByteArray(name, 16));
         head[0x14] = char(number);
+        head[0x15] = char(subVersion);
         return head;
     };
-    QTest::newRow("Jet 4") << jet4 << 4096;
-    QTest::newRow("Jet 3") << version(jet4, "Standard Jet DB", 0) << 2048;
-    QTest::newRow("Jet, version 2") << version(jet4, "Standard Jet DB", 2) << 0;
-    QTest::newRow("ACE 12") << version(jet4, "Standard ACE DB", 2) << 4096;
-    QTest::newRow("ACE 16") << version(jet4, "Standard ACE DB", 6) << 4096;
-    QTest::newRow("ACE, version 7") << version(jet4, "Standard ACE DB", 7) << 0;
-    QTest::newRow("ACE, version 1") << version(jet4, "Standard ACE DB", 1) << 0;
-    QTest::newRow("cut short") << jet4.chopped(1) << 0;
-    QTest::newRow("another first byte") << QByteArray(1, '\x01') + jet4.mid(1) << 0;
-    QTest::newRow("another name") << version(jet4, "Standard Jet Db", 1) << 0;
-    QTest::newRow("GeoNames text") << QByteArray(kGeoNamesLine) << 0;
-    QTest::newRow("nothing") << QByteArray() << 0;
+    QTest::newRow("Jet 4") << jet4 << 4096 << true;
+    QTest::newRow("Jet 3") << version(jet4, "Standard Jet DB", 0) << 2048 << true;
+    QTest::newRow("Jet, version 2") << version(jet4, "Standard Jet DB", 2) << 0 << true;
+    QTest::newRow("ACE 12") << version(jet4, "Standard ACE DB", 2) << 4096 << true;
+    // Access 2010 marks a file that uses its features in the byte after the version.
+    QTest::newRow("ACE 14, sub-version 1") << version(jet4, "Standard ACE DB", 3, 1) << 4096 << true;
+    QTest::newRow("ACE 16") << version(jet4, "Standard ACE DB", 6) << 4096 << true;
+    QTest::newRow("ACE, version 7") << version(jet4, "Standard ACE DB", 7) << 0 << true;
+    QTest::newRow("ACE, version 1") << version(jet4, "Standard ACE DB", 1) << 0 << true;
+    QTest::newRow("cut short") << jet4.chopped(1) << 0 << false;
+    QTest::newRow("another first byte") << QByteArray(1, '\x01') + jet4.mid(1) << 0 << false;
+    QTest::newRow("another name") << version(jet4, "Standard Jet Db", 1) << 0 << false;
+    QTest::newRow("GeoNames text") << QByteArray(kGeoNamesLine) << 0 << false;
+    QTest::newRow("nothing") << QByteArray() << 0 << false;
 }
 
 void TestAccessImport::signatureTellsAccessFiles()
 {
     QFETCH(QByteArray, head);
     QFETCH(int, pageSize);
+    QFETCH(bool, access);
     QCOMPARE(AccessPageSize(head), pageSize);
+    QCOMPARE(IsAccessSignature(head), access);
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("file")), head);
     QCOMPARE(AccessFilePageSize(dir.filePath(QStringLiteral("file"))), pageSize);
+    QCOMPARE(IsAccessFile(dir.filePath(QStringLiteral("file"))), access);
 }
 
 void TestAccessImport::signatureNeverOpensSpecialFiles()
@@ -831,6 +850,8 @@ void TestAccessImport::signatureNeverOpensSpecialFiles()
     QCOMPARE(AccessFilePageSize(fifo), 0);
     QCOMPARE(AccessFilePageSize(dir.path()), 0);
     QCOMPARE(AccessFilePageSize(dir.filePath(QStringLiteral("missing"))), 0);
+    QVERIFY(!IsAccessFile(fifo));
+    QVERIFY(!IsAccessFile(dir.path()));
     const QString link = dir.filePath(QStringLiteral("link.mdb"));
     QVERIFY(QFile::link(kFixtures + QStringLiteral("/cities.mdb"), link));
     QCOMPARE(AccessFilePageSize(link), 4096);

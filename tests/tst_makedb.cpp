@@ -308,6 +308,8 @@ private slots:
     void pipeSourceIsRead_data();
     void pipeSourceIsRead();
     void standardInputIsNamedInMessages();
+    void accessFileOfAnyVersionIsRefusedOnStandardInput_data();
+    void accessFileOfAnyVersionIsRefusedOnStandardInput();
     void dashIsStandardInputBesideAFileOfThatName();
     void blankLinesEndingTheSourceAreRead_data();
     void blankLinesEndingTheSourceAreRead();
@@ -652,6 +654,29 @@ void TestMakeDb::standardInputIsNamedInMessages()
                               QByteArray(kGoodSource) + "US\t1\n");
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.errors, QStringLiteral("lokara-makedb: standard input:6: 2 fields, expected 12\n"));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestMakeDb::accessFileOfAnyVersionIsRefusedOnStandardInput_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("Jet 4") << 1;
+    QTest::newRow("unknown version 9") << 9;
+    QTest::newRow("damaged version 0x81") << 0x81;
+}
+
+// The signature makes an Access file, whatever its version byte: it is asked for by name,
+// not read as lines of text.
+void TestMakeDb::accessFileOfAnyVersionIsRefusedOnStandardInput()
+{
+    QFETCH(int, version);
+    QByteArray access = readFile(kAccessFixtures + QStringLiteral("/cities.mdb"));
+    access[0x14] = char(version);
+    QTemporaryDir dir;
+    const Run run = runMakeDb({QStringLiteral("-"), QStringLiteral("cities.db")}, dir.path(), access);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errors, QStringLiteral("lokara-makedb: standard input: an Access database cannot be read from a pipe or "
+                                        "standard input; give the name of its file\n"));
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 

@@ -132,7 +132,8 @@ int main(int argc, char *argv[])
         };
         const auto warn = [&err](const QString &message) { err << "lokara-makedb: " << message << '\n'; };
         // "-" is standard input, even beside a file of that name.
-        const bool access = args.at(0) != QLatin1String("-") && AccessFilePageSize(args.at(0)) > 0;
+        // A file that begins as an Access file is one, whatever its version says.
+        const bool access = args.at(0) != QLatin1String("-") && IsAccessFile(args.at(0));
         const int rows = access
                              ? TAccessImport::Run(args.at(0), args.at(1),
                                                   TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report,
