@@ -236,8 +236,61 @@ int FindColumn(MdbTableDef *table, const char *name)
     return -1;
 }
 
-MdbTableDef *ReadTable(MdbCatalogEntry *entry)
+// Access names a column with 64 characters at most: 128 bytes in UTF-16, or in a code page
+// of two bytes a character.
+constexpr unsigned kLongestName = 128;
+
+// The table definition that starts on page first as one run of bytes, as libmdb reads it:
+// the first page whole, then each page it chains to from the ninth byte on. Empty when the
+// chain leaves the file, meets a page that is no table definition or comes back to a page.
+std::string DefinitionBytes(MdbHandle *mdb, unsigned long first, long pageCount)
 {
+    const long pageSize = long(mdb->fmt->pg_size);
+    const long header = 8; // page type, 1, free space, next page
+    std::string bytes;
+    std::vector<bool> seen(static_cast<std::size_t>(pageCount));
+    for (unsigned long page = first;;) {
+        if (long(page) >= pageCount || seen[page] || mdb_read_pg(mdb, page) != pageSize || mdb->pg_buf[0] != 0x02)
+            return {};
+        seen[page] = true;
+        const long from = bytes.empty() ? 0 : header;
+        bytes.append(reinterpret_cast<const char *>(mdb->pg_buf) + from, std::size_t(pageSize - from));
+        page = std::uint32_t(mdb_get_int32(mdb->pg_buf, 4));
+        if (page == 0)
+            return bytes;
+    }
+}
+
+// Whether a definition can be what it says: a column at least, and its columns' entries and
+// names, none longer than Access allows, within its pages. libmdb reads a damaged one as a
+// table whose names are other bytes.
+bool DefinitionIsSound(MdbHandle *mdb, const std::string &bytes)
+{
+    const MdbFormatConstants *format = mdb->fmt;
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    auto *data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data()));
+    if (bytes.size() < std::size_t(format->tab_cols_start_offset))
+        return false;
+    const unsigned columns = unsigned(mdb_get_int16(data, format->tab_num_cols_offset));
+    const std::uint64_t realIndexes = std::uint32_t(mdb_get_int32(data, format->tab_num_ridxs_offset));
+    std::uint64_t at = std::uint64_t(format->tab_cols_start_offset) + realIndexes * format->tab_ridx_entry_size
+                       + std::uint64_t(columns) * format->tab_col_entry_size;
+    const unsigned width = jet3 ? 1 : 2;
+    for (unsigned i = 0; i < columns; ++i) {
+        if (at + width > bytes.size())
+            return false;
+        const unsigned length = jet3 ? data[at] : unsigned(mdb_get_int16(data, int(at)));
+        at += width + length;
+        if (length > kLongestName || at > bytes.size())
+            return false;
+    }
+    return columns > 0;
+}
+
+MdbTableDef *ReadTable(MdbCatalogEntry *entry, long pageCount)
+{
+    if (!DefinitionIsSound(entry->mdb, DefinitionBytes(entry->mdb, entry->table_pg, pageCount)))
+        return nullptr;
     MdbTableDef *table = mdb_read_table(entry);
     if (!table)
         return nullptr;
@@ -288,7 +341,7 @@ MdbCatalogEntry FindTable(TStreamWriter &out, MdbHandle *mdb, const TTextDecoder
     objects.object_type = MDB_TABLE;
     objects.table_pg = 2;
     std::strcpy(objects.object_name, "MSysObjects");
-    MdbTableDef *catalog = ReadTable(&objects);
+    MdbTableDef *catalog = ReadTable(&objects, pageCount);
     if (!catalog)
         Fail(out, MdbStream::CatalogUnreadable);
     const int idColumn = FindColumn(catalog, "Id");
@@ -387,7 +440,7 @@ int main(int argc, char *argv[])
     const TTextDecoder decoder(std::move(jet3));
 
     MdbCatalogEntry entry = FindTable(out, mdb, decoder, argv[2], pageCount);
-    MdbTableDef *table = ReadTable(&entry);
+    MdbTableDef *table = ReadTable(&entry, pageCount);
     if (!table)
         Fail(out, MdbStream::TableUnreadable);
 

@@ -302,7 +302,7 @@ TJetLayout JetFileLayout(const TJetTable &table)
     // The names follow the column entries; the stream's offset maps to its page and place.
     const qint64 names = format.columnEntries + qint64(table.columns.size()) * format.entrySize - kDefinitionHeader;
     const qint64 perPage = format.pageSize - kDefinitionHeader;
-    return {format.pageSize, kFirstDefinitionPage,
+    return {format.pageSize, kCatalogPage, kFirstDefinitionPage, format.columns,
             (kFirstDefinitionPage + names / perPage) * format.pageSize + kDefinitionHeader + names % perPage};
 }
 

@@ -57,7 +57,9 @@ TJetTable JetCityTable(const std::vector<TCityRow> &rows);
 struct TJetLayout
 {
     int pageSize;
-    qint64 definitionPage;     // the user table's first definition page
-    qint64 columnNames;        // the offset in the file of its first column name's length
+    qint64 catalogPage;    // the catalog's definition page
+    qint64 definitionPage; // the user table's first definition page
+    int columnCount;       // the offset in a definition page of its 16-bit column count
+    qint64 columnNames;    // the offset in the file of the user table's first column name's length
 };
 TJetLayout JetFileLayout(const TJetTable &table);

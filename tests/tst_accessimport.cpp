@@ -262,6 +262,8 @@ private slots:
     void staleRowCountReadsEveryRow_data();
     void staleRowCountReadsEveryRow();
     void stretchedFileIsRefusedByWhatItHolds();
+    void damagedTableDefinitionIsUnreadable_data();
+    void damagedTableDefinitionIsUnreadable();
     void largeCityTablesAreReadWithinTheirLimits_data();
     void largeCityTablesAreReadWithinTheirLimits();
 
@@ -1036,6 +1038,65 @@ void TestAccessImport::stretchedFileIsRefusedByWhatItHolds()
                  || run.errors == prefix + QStringLiteral("the reader did not finish within %1 seconds\n").arg(seconds),
              qPrintable(run.errors));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("USCities.mdb")});
+}
+
+void TestAccessImport::damagedTableDefinitionIsUnreadable_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason"); // after "not a readable Access file: "
+    const QString table = QStringLiteral("the definition of table uscitiesdata cannot be read");
+    QTest::newRow("no columns") << "no columns" << table;
+    QTest::newRow("a definition page that chains to itself") << "self-loop" << table;
+    QTest::newRow("two definition pages that chain to each other") << "two-page loop" << table;
+    QTest::newRow("a definition that chains to a data page") << "to data" << table;
+    QTest::newRow("a definition that chains past the file's end") << "past the end" << table;
+    QTest::newRow("a column name of 65,535 bytes") << "long name" << table;
+    QTest::newRow("a catalog without columns") << "catalog without columns" << "its catalog cannot be read";
+}
+
+// A table definition that cannot be what it says is damage, not a table without the city
+// columns.
+void TestAccessImport::damagedTableDefinitionIsUnreadable()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    TJetTable table = JetCityTable({{QStringLiteral("Holtsville"), QStringLiteral("NY"), QStringLiteral("Suffolk"),
+                                     QStringLiteral("00501"), 40.8154, -73.0451}});
+    // Columns enough for a second definition page.
+    for (int i = int(table.columns.size()); i < 200; ++i)
+        table.columns << TJetColumn{QStringLiteral("C%1").arg(i), MdbStream::JetText};
+    const TJetLayout layout = JetFileLayout(table);
+    QByteArray file = JetFile(table);
+    const qint64 definition = layout.definitionPage * layout.pageSize;
+    const auto put = [&file](qint64 at, quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            file[at + i] = char(value >> (8 * i));
+    };
+    QCOMPARE(quint32(quint8(file.at(definition + layout.pageSize))), 0x02u); // a second definition page
+    if (damage == QLatin1String("no columns"))
+        put(definition + layout.columnCount, 0, 2);
+    else if (damage == QLatin1String("self-loop"))
+        put(definition + 4, quint32(layout.definitionPage), 4);
+    else if (damage == QLatin1String("two-page loop"))
+        put(definition + layout.pageSize + 4, quint32(layout.definitionPage), 4);
+    else if (damage == QLatin1String("to data"))
+        put(definition + 4, quint32(file.size() / layout.pageSize - 1), 4);
+    else if (damage == QLatin1String("past the end"))
+        put(definition + 4, quint32(file.size() / layout.pageSize), 4);
+    else if (damage == QLatin1String("long name"))
+        put(layout.columnNames, 0xffff, 2);
+    else if (damage == QLatin1String("catalog without columns"))
+        put(layout.catalogPage * layout.pageSize + layout.columnCount, 0, 2);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, file);
+    writeFile(output, m_previous);
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: not a readable Access file: %2\n").arg(source, reason));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(readFile(output) == m_previous);
 }
 
 void TestAccessImport::largeCityTablesAreReadWithinTheirLimits_data()
