@@ -132,6 +132,31 @@ void CheckColumnTypes(const QString &sourcePath, const QList<int> &types)
     throw EAccessFileError(QStringLiteral("row %1 is damaged").arg(stream.RowsRead() + 1));
 }
 
+// A value of a text column for a message: the text in quotes, its control characters as
+// \xNN and cut after 40 characters; NULL; or a text that did not decode.
+QString ValueForMessage(const TMdbValue &value)
+{
+    constexpr qsizetype kShown = 40;
+    if (value.kind == MdbStream::NullValue)
+        return QStringLiteral("NULL");
+    if (value.kind != MdbStream::TextValue)
+        return QStringLiteral("(not valid Unicode)");
+    QString text;
+    for (const QChar c : QStringView(value.text).left(kShown))
+        text += c.unicode() < 0x20 || c.unicode() == 0x7f ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                                            : QString(c);
+    return QLatin1Char('"') + text + (value.text.size() > kShown ? QStringLiteral("\u2026\"") : QStringLiteral("\""));
+}
+
+// The row by its number and by the values to find it with in Access:
+// row 2 (ZIPCODE "90002", CITY "Los Angeles").
+QString RowName(int number, const QList<TMdbValue> &values)
+{
+    return QStringLiteral("row %1 (ZIPCODE %2, CITY %3)")
+        .arg(number)
+        .arg(ValueForMessage(values.at(ZipCode)), ValueForMessage(values.at(City)));
+}
+
 QString Unreadable(const QString &sourcePath, const QString &reason)
 {
     return QStringLiteral("%1: not a readable Access file: %2").arg(sourcePath, reason);
@@ -151,13 +176,15 @@ int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseW
         const quint32 expected = stream.DefinitionRows();
         TMdbStreamReader::TRecord record;
         while ((record = stream.Next()) == TMdbStreamReader::TRecord::Row) {
+            TCityRow row;
             try {
-                writer.Add(CityRowOf(stream.Values(), stream.ColumnTypes()));
+                row = CityRowOf(stream.Values(), stream.ColumnTypes());
             } catch (const EAccessFileError &) {
                 throw;
             } catch (const Exception &error) {
-                throw Exception(QStringLiteral("%1: row %2: %3").arg(sourcePath).arg(rows + 1).arg(error.Message()));
+                throw Exception(QStringLiteral("%1: %2: %3").arg(sourcePath, RowName(rows + 1, stream.Values()), error.Message()));
             }
+            writer.Add(row);
             ++rows;
             if (progress)
                 progress(rows, expected);

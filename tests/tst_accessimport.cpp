@@ -304,7 +304,7 @@ void TestAccessImport::importsSources_data()
     QTest::newRow("300 cities over five pages, a NULL county")
         << "big.mdb" << QByteArray() << "big.mdb" << "" << bigRows() << "";
     QTest::newRow("a NULL latitude") << "nullcoord.mdb" << QByteArray() << "nullcoord.mdb" << "" << QStringList()
-                                     << "row 2: latitude \"\" is not a number";
+                                     << "row 2 (ZIPCODE \"90002\", CITY \"No Latitude\"): latitude \"\" is not a number";
     QTest::newRow("Access file called US.txt") << "cities.mdb" << QByteArray() << "US.txt" << "" << citiesRows() << "";
     QTest::newRow("German locale") << "cities.mdb" << QByteArray() << "cities.mdb" << "de_DE.UTF-8" << citiesRows() << "";
     QTest::newRow("German locale, 300 cities")
@@ -502,7 +502,7 @@ void TestAccessImport::damagedFileNeverImportsOtherRows()
         // a changed version byte (at 0x14) leaves an Access file.
         const bool signature = TDamage(damage) == TDamage::Flip && offset < 0x14;
         static const QRegularExpression refusal(QStringLiteral(
-            "^lokara-makedb: .*damaged\\.mdb: (not a readable Access file: .*|row [0-9]+: .*|the file holds no "
+            "^lokara-makedb: .*damaged\\.mdb: (not a readable Access file: .*|row [0-9]+ \\(ZIPCODE .*, CITY .*\\): .*|the file holds no "
             "(table uscitiesdata|place)|table uscitiesdata has no column [A-Z]+|column [A-Z]+ of table uscitiesdata "
             "holds .*)\n$"));
         static const QRegularExpression textRefusal(QStringLiteral("^lokara-makedb: .*damaged\\.mdb:1: .*\n$"));
@@ -674,23 +674,31 @@ void TestAccessImport::importChecksTheReaderStream_data()
                                      << "column LATITUDE of table uscitiesdata holds Text, not numbers";
     QTest::newRow("an empty table") << TStream().magic().header(0, kCityTypes).end(0).bytes << "" << ""
                                     << QStringList() << "the file holds no place";
-    QTest::newRow("a NULL ZIP code") << oneRow(3, kNull) << "" << "" << QStringList() << "row 1: the ZIP code is blank";
+    QTest::newRow("a NULL ZIP code") << oneRow(3, kNull) << "" << "" << QStringList() << "row 1 (ZIPCODE NULL, CITY \"Holtsville\"): the ZIP code is blank";
     QTest::newRow("a blank ZIP code") << oneRow(3, textValue(" \t")) << "" << "" << QStringList()
-                                      << "row 1: the ZIP code is blank";
+                                      << "row 1 (ZIPCODE \" \\x09\", CITY \"Holtsville\"): the ZIP code is blank";
     QTest::newRow("a NUL in the city") << oneRow(0, textValue(QByteArray("Holts\0ville", 11))) << "" << ""
-                                       << QStringList() << "row 1: the CITY text holds a NUL character";
+                                       << QStringList() << "row 1 (ZIPCODE \"00501\", CITY \"Holts\\x00ville\"): the CITY text holds a NUL character";
     QTest::newRow("undecodable text") << oneRow(2, QByteArray(1, char(MdbStream::BadTextValue))) << "" << ""
-                                      << QStringList() << "row 1: the COUNTY text is not valid Unicode";
+                                      << QStringList() << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): the COUNTY text is not valid Unicode";
+    // The row is named by its ZIP code and city, a long city cut short.
+    QList<QByteArray> longCity = holtsville();
+    longCity[0] = textValue(QByteArray(45, 'x'));
+    longCity[3] = QByteArray(1, char(MdbStream::BadTextValue));
+    QTest::newRow("a long city, an undecodable ZIP code")
+        << TStream().magic().header(1, kCityTypes).row(longCity).end(1).bytes << "" << "" << QStringList()
+        << QStringLiteral("row 1 (ZIPCODE (not valid Unicode), CITY \"%1\u2026\"): the ZIPCODE text is not valid Unicode")
+               .arg(QString(40, QLatin1Char('x')));
     QTest::newRow("latitude out of range") << oneRow(4, doubleValue(90.0001)) << "" << "" << QStringList()
-                                           << "row 1: latitude 90.0001 is out of range (-90 to 90)";
+                                           << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): latitude 90.0001 is out of range (-90 to 90)";
     QTest::newRow("longitude out of range") << oneRow(5, doubleValue(-180.5)) << "" << "" << QStringList()
-                                            << "row 1: longitude -180.5 is out of range (-180 to 180)";
+                                            << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): longitude -180.5 is out of range (-180 to 180)";
     QTest::newRow("longitude not a number") << oneRow(5, doubleValue(std::nan(""))) << "" << "" << QStringList()
-                                            << "row 1: longitude \"nan\" is not a number";
+                                            << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): longitude \"nan\" is not a number";
     QTest::newRow("latitude infinite") << oneRow(4, doubleValue(-HUGE_VAL)) << "" << "" << QStringList()
-                                       << "row 1: latitude \"-inf\" is not a number";
+                                       << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): latitude \"-inf\" is not a number";
     QTest::newRow("a NULL longitude") << oneRow(5, kNull) << "" << "" << QStringList()
-                                      << "row 1: longitude \"\" is not a number";
+                                      << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): longitude \"\" is not a number";
     QTest::newRow("a NULL city, state and county")
         << TStream()
                .magic()
