@@ -6,14 +6,16 @@
 #include "data/AccessFile.h"
 #include "citydb/CityDatabaseOutput.h"
 #include "base/Exception.h"
+#include "base/FileNameBytes.h"
 #include "base/TextTrim.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -232,12 +234,11 @@ qint64 TAccessImport::HeldBytes(const QFile &file)
 int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, const QString &readerPath,
                        const TImportProgress &progress, const TImportWarning &warning)
 {
-    const QFileInfo file(sourcePath);
     if (!IsAccessFile(sourcePath))
         throw Exception(Unreadable(sourcePath, QStringLiteral("it has no Access signature")));
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, source.errorString()));
+    QFile source;
+    if (const QString reason = OpenForReading(source, sourcePath); !reason.isEmpty())
+        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, reason));
     const QByteArray head = source.peek(kAccessSignatureSize);
     const int pageSize = AccessPageSize(head);
     if (pageSize == 0)
@@ -249,7 +250,11 @@ int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, con
                                                    .arg(pageSize)));
     // The reader gets the file's own name: /dev/stdin, the name of standard input read from
     // the file, would be the reader's own standard input.
-    const QStringList arguments = QStringList{file.canonicalFilePath(), kTable} + kColumns;
+    char *canonical = ::realpath(FileNameBytes(sourcePath).constData(), nullptr);
+    if (!canonical)
+        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, qt_error_string(errno)));
+    const QStringList arguments = QStringList{FileNameText(QByteArray(canonical)), kTable} + kColumns;
+    std::free(canonical);
     // The time limit follows what the file holds, which a sparse hole cannot stretch.
     const TMdbReaderProcess::TLimits limits = Limits(HeldBytes(source));
     return TCityDatabaseOutput::Write(source, sourcePath, outputPath, [&](TCityDatabaseWriter &writer) {

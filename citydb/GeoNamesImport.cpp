@@ -3,6 +3,7 @@
 #include "data/AccessFile.h"
 #include "citydb/CityDatabaseOutput.h"
 #include "base/Exception.h"
+#include "base/FileNameBytes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -69,9 +70,8 @@ QString OpenSource(QFile &source, const QString &sourcePath)
             throw Exception(QStringLiteral("cannot read standard input: %1").arg(source.errorString()));
         return QStringLiteral("standard input");
     }
-    source.setFileName(sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, source.errorString()));
+    if (const QString reason = OpenForReading(source, sourcePath); !reason.isEmpty())
+        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, reason));
     return sourcePath;
 }
 
@@ -120,11 +120,13 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
             bytes.chop(1);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
+        TCityRow row;
         try {
-            writer.Add(TGeoNamesImport::ParseLine(DecodeLine(bytes)));
+            row = TGeoNamesImport::ParseLine(DecodeLine(bytes));
         } catch (const Exception &error) {
             throw Exception(QStringLiteral("%1:%2: %3").arg(sourceName).arg(lineNumber).arg(error.Message()));
         }
+        writer.Add(row);
         ++rows;
     }
     if (source.error() != QFileDevice::NoError)

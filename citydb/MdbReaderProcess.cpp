@@ -2,6 +2,7 @@
 
 #include "citydb/AccessFileError.h"
 #include "citydb/MdbStreamFormat.h"
+#include "base/FileNameBytes.h"
 
 #include <QFile>
 
@@ -66,10 +67,10 @@ qint64 NowMs()
 TMdbReaderProcess::TMdbReaderProcess(const QString &program, const QStringList &arguments, const TLimits &limits)
     : m_limits(limits), m_lastLookMs(NowMs())
 {
-    const QByteArray path = QFile::encodeName(program);
+    const QByteArray path = FileNameBytes(program);
     std::vector<QByteArray> words{path};
     for (const QString &argument : arguments)
-        words.push_back(QFile::encodeName(argument));
+        words.push_back(FileNameBytes(argument));
     std::vector<char *> argv;
     for (QByteArray &word : words)
         argv.push_back(word.data());

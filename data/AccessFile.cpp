@@ -1,7 +1,10 @@
 #include "data/AccessFile.h"
 
+#include "base/FileNameBytes.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,10 +46,11 @@ namespace {
 // The first bytes of the regular file at path; empty for anything else.
 QByteArray Head(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    struct stat status{};
+    if (::stat(FileNameBytes(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return QByteArray();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(kAccessSignatureSize) : QByteArray();
+    QFile file;
+    return OpenForReading(file, path).isEmpty() ? file.read(kAccessSignatureSize) : QByteArray();
 }
 
 } // namespace

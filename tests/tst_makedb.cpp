@@ -1,4 +1,6 @@
 #include "CityFixture.h"
+#include "JetFile.h"
+#include "TmpfsMount.h"
 #include "citydb/AccessImport.h"
 
 #include <QDir>
@@ -11,7 +13,11 @@
 #include <cerrno>
 #include <csignal>
 
+#include <algorithm>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -232,38 +238,82 @@ QString MakeDbWithGatedReader(const QString &folder, const QString &gate)
     return !program.isEmpty() && script.open(QIODevice::WriteOnly) && script.write(text) == text.size() ? program : QString();
 }
 
-// How lokara-makedb with these arguments ends ("exit N" or "signal N") when one of its
-// standard output (1) and standard error (2) is a pipe whose reader has gone and the other
-// /dev/null. SIGPIPE starts at its default.
-QString EndWithClosedPipe(const QStringList &arguments, int closed)
+struct RawRun
+{
+    QString end; // "exit N" or "signal N"
+    QString errors;
+};
+
+// lokara-makedb started with these arguments as they are, bytes that need not be UTF-8. Its
+// standard output goes to /dev/null and its standard error is read, except for the one of
+// the two (closedPipe: 1 or 2) that is a pipe whose reader has gone; SIGPIPE starts at its
+// default. asNobody runs it as the user nobody when the test runs as root, for whom a
+// folder's permissions hold in name only.
+RawRun RunProgram(const QList<QByteArray> &arguments, int closedPipe = -1, bool asNobody = false)
 {
     std::vector<QByteArray> words{QFile::encodeName(QStringLiteral(LOKARA_MAKEDB))};
-    for (const QString &argument : arguments)
-        words.push_back(QFile::encodeName(argument));
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (QByteArray &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return QStringLiteral("no pipe");
-    ::close(fds[0]);
+    int closed[2], errors[2];
+    if (::pipe2(closed, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0)
+        return {QStringLiteral("no pipe"), QString()};
+    ::close(closed[0]);
+    const bool root = ::geteuid() == 0;
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int nowhere = ::open("/dev/null", O_RDWR);
         ::dup2(nowhere, STDIN_FILENO);
-        ::dup2(closed == STDOUT_FILENO ? fds[1] : nowhere, STDOUT_FILENO);
-        ::dup2(closed == STDERR_FILENO ? fds[1] : nowhere, STDERR_FILENO);
+        ::dup2(closedPipe == STDOUT_FILENO ? closed[1] : nowhere, STDOUT_FILENO);
+        ::dup2(closedPipe == STDERR_FILENO ? closed[1] : errors[1], STDERR_FILENO);
         ::signal(SIGPIPE, SIG_DFL);
+        if (asNobody && root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    ::close(fds[1]);
+    ::close(closed[1]);
+    ::close(errors[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(errors[0]);
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return QStringLiteral("not started");
-    return WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
-                               : QStringLiteral("exit %1").arg(WEXITSTATUS(status));
+        return {QStringLiteral("not started"), QString()};
+    return {WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
+                                : QStringLiteral("exit %1").arg(WEXITSTATUS(status)),
+            QString::fromUtf8(said)};
+}
+
+QList<QByteArray> Names(const QStringList &arguments)
+{
+    QList<QByteArray> names;
+    for (const QString &argument : arguments)
+        names << QFile::encodeName(argument);
+    return names;
+}
+
+// The names in a folder as the system keeps them, bytes that need not be UTF-8.
+QList<QByteArray> NamesIn(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    while (dir) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    if (dir)
+        ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Every row of a query, each rendered as "a|b|c".
@@ -324,6 +374,14 @@ private slots:
     void stoppedImportGoesOnWhenResumed();
     void closedPipeEndsTheRunOnlyBeforeOutputIsWhole_data();
     void closedPipeEndsTheRunOnlyBeforeOutputIsWhole();
+    void replacedOutputKeepsItsPermissions_data();
+    void replacedOutputKeepsItsPermissions();
+    void outputThatIsALinkStaysALink_data();
+    void outputThatIsALinkStaysALink();
+    void fileNamesAreUsedByteForByte_data();
+    void fileNamesAreUsedByteForByte();
+    void outputThatCannotBeWrittenGivesTheSystemsReason_data();
+    void outputThatCannotBeWrittenGivesTheSystemsReason();
 };
 
 void TestMakeDb::buildsTableFromGeoNamesRows()
@@ -913,13 +971,167 @@ void TestMakeDb::closedPipeEndsTheRunOnlyBeforeOutputIsWhole()
     if (progress)
         arguments.prepend(QStringLiteral("--progress"));
 
-    QCOMPARE(EndWithClosedPipe(arguments, closed), end);
+    QCOMPARE(RunProgram(Names(arguments), closed).end, end);
     if (end == QLatin1String("exit 0")) {
         const QString everyRow = QStringLiteral("SELECT * FROM uscitiesdata ORDER BY rowid");
         QCOMPARE(rowsOf(folder.output, everyRow), rowsOf(reference.output, everyRow));
     } else {
         QCOMPARE(folder.entries(), entries);
     }
+}
+
+void TestMakeDb::replacedOutputKeepsItsPermissions_data()
+{
+    QTest::addColumn<int>("permissions"); // of the output before the run; -1 for none
+    for (const int permissions : {0600, 0640, 0444, 0664})
+        QTest::addRow("0%o", permissions) << permissions;
+    QTest::newRow("a new output") << -1;
+}
+
+void TestMakeDb::replacedOutputKeepsItsPermissions()
+{
+    QFETCH(int, permissions);
+    const SourceFolder folder;
+    if (permissions >= 0) {
+        writeFile(folder.output, "an old database");
+        QCOMPARE(::chmod(QFile::encodeName(folder.output).constData(), mode_t(permissions)), 0);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+
+    QCOMPARE(runMakeDb({folder.source, folder.output}).exitCode, 0);
+    struct stat status{};
+    QCOMPARE(::stat(QFile::encodeName(folder.output).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), permissions >= 0 ? permissions : int(0644 & ~mask));
+    QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("5")});
+}
+
+void TestMakeDb::outputThatIsALinkStaysALink_data()
+{
+    QTest::addColumn<QStringList>("links"); // OUTPUT first, each a link to the next name
+    QTest::addColumn<QString>("end");       // where the last link leads: the file replaced
+    QTest::addColumn<bool>("exists");       // whether it holds an old database
+    QTest::newRow("a link to a file") << QStringList{"cities.db"} << "real.db" << true;
+    QTest::newRow("a link to a link to a file") << QStringList{"cities.db", "middle.db"} << "real.db" << true;
+    QTest::newRow("a relative link into another folder") << QStringList{"cities.db"} << "other/real.db" << true;
+    QTest::newRow("a link to a file still to be made") << QStringList{"cities.db"} << "real.db" << false;
+}
+
+// As the window's saves do: the link stays a link, the file at its end is the new database,
+// nothing is left beside either.
+void TestMakeDb::outputThatIsALinkStaysALink()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, end);
+    QFETCH(bool, exists);
+    const SourceFolder folder;
+    QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("other")));
+    const QString endPath = folder.dir.filePath(end);
+    if (exists)
+        writeFile(endPath, "an old database");
+    for (int i = 0; i < links.size(); ++i)
+        QCOMPARE(::symlink(QFile::encodeName(i + 1 < links.size() ? links.at(i + 1) : end).constData(),
+                           QFile::encodeName(folder.dir.filePath(links.at(i))).constData()),
+                 0);
+    const QStringList entries = folder.entries();
+    const QStringList others = QDir(folder.dir.filePath(QStringLiteral("other"))).entryList(QDir::Files);
+
+    const Run run = runMakeDb({folder.source, folder.dir.filePath(links.first())});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.exitCode, 0);
+    for (int i = 0; i < links.size(); ++i)
+        QCOMPARE(QFile::symLinkTarget(folder.dir.filePath(links.at(i))),
+                 folder.dir.filePath(i + 1 < links.size() ? links.at(i + 1) : end));
+    QCOMPARE(rowsOf(endPath, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("5")});
+    QStringList made = entries;
+    if (!exists && !end.contains(QLatin1Char('/')))
+        made << end;
+    QStringList now = folder.entries();
+    now.sort();
+    made.sort();
+    QCOMPARE(now, made);
+    if (exists || !end.contains(QLatin1Char('/')))
+        QCOMPARE(QDir(folder.dir.filePath(QStringLiteral("other"))).entryList(QDir::Files), others);
+}
+
+void TestMakeDb::fileNamesAreUsedByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    const QByteArray line = QByteArray(kGoodSource).left(QByteArray(kGoodSource).indexOf('\n') + 1);
+    QTest::newRow("GeoNames file") << line;
+    QTest::newRow("Access file") << readFile(kAccessFixtures + QStringLiteral("/cities.mdb"));
+}
+
+// Names written under a Latin-1 locale are no UTF-8: they are used as the system gives them.
+void TestMakeDb::fileNamesAreUsedByteForByte()
+{
+    QFETCH(QByteArray, source);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray sourceName = "Caf\xe9 \xff.txt";
+    const QByteArray outputName = "Caf\xe9 \xff.db";
+    {
+        QFile file;
+        const int fd = ::open((folder + sourceName).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(source), source.size());
+    }
+
+    const RawRun run = RunProgram({folder + sourceName, folder + outputName});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.end, QStringLiteral("exit 0"));
+    QCOMPARE(NamesIn(dir.path()), (QList<QByteArray>{outputName, sourceName}));
+    const QString readable = dir.filePath(QStringLiteral("out.db"));
+    QCOMPARE(::rename((folder + outputName).constData(), QFile::encodeName(readable).constData()), 0);
+    QVERIFY(rowsOf(readable, QStringLiteral("SELECT count(*) FROM uscitiesdata")).value(0).toInt() > 0);
+}
+
+void TestMakeDb::outputThatCannotBeWrittenGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("where"); // "full disk" or "read-only folder"
+    QTest::addColumn<int>("reason");    // errno
+    const QByteArray line = QByteArray(kGoodSource).left(QByteArray(kGoodSource).indexOf('\n') + 1);
+    std::vector<TCityRow> places(20000, TCityRow{QStringLiteral("Holtsville"), QStringLiteral("NY"), QStringLiteral("Suffolk"),
+                                                 QStringLiteral("00501"), 40.8154, -73.0451});
+    const QByteArray access = JetFile(JetCityTable(places));
+    for (const auto &[name, source] : {std::pair{"GeoNames file", line.repeated(20000)}, std::pair{"Access file", access}}) {
+        QTest::addRow("%s, full disk", name) << source << "full disk" << ENOSPC;
+        QTest::addRow("%s, read-only folder", name) << source << "read-only folder" << EACCES;
+    }
+}
+
+// A database that cannot be written names OUTPUT, not the source or a row of it, and gives
+// the system's reason, not SQLite's ("database or disk is full", "unable to open database
+// file"); nothing is left behind.
+void TestMakeDb::outputThatCannotBeWrittenGivesTheSystemsReason()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, where);
+    QFETCH(int, reason);
+    const SourceFolder folder(source);
+    QString output;
+    std::unique_ptr<TmpfsMount> disk;
+    if (where == QLatin1String("full disk")) {
+        disk = std::make_unique<TmpfsMount>(256 * 1024);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->failure()));
+        output = disk->filePath(QStringLiteral("cities.db"));
+    } else {
+        // The user nobody (when the test runs as root) reads the source and cannot write here.
+        const QString readOnly = folder.dir.filePath(QStringLiteral("read-only"));
+        QVERIFY(QDir().mkdir(readOnly));
+        QCOMPARE(::chmod(QFile::encodeName(folder.dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder.source).constData(), 0644), 0);
+        QCOMPARE(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+        output = readOnly + QStringLiteral("/cities.db");
+    }
+    const QString outputFolder = QFileInfo(output).path();
+
+    const RawRun run = RunProgram(Names({folder.source, output}), -1, where == QLatin1String("read-only folder"));
+    QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: cannot write the database: %2\n").arg(output, qt_error_string(reason)));
+    QCOMPARE(run.end, QStringLiteral("exit 1"));
+    QCOMPARE(QDir(outputFolder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestMakeDb)

@@ -5,6 +5,7 @@
 #include "data/AccessFile.h"
 #include "citydb/CityDatabaseOutput.h"
 #include "base/Exception.h"
+#include "base/FileNameBytes.h"
 #include "citydb/GeoNamesImport.h"
 
 #include <QCommandLineParser>
@@ -43,7 +44,7 @@ extern "C" void RemovePartFileAndEnd(int signal)
 // (nohup, a background job) stays ignored.
 void RemoveOnEndingSignals(const QString &partPath)
 {
-    g_partFileName = QFile::encodeName(partPath);
+    g_partFileName = FileNameBytes(partPath);
     g_partFile = g_partFileName.constData();
 
     struct sigaction action{};
@@ -99,8 +100,12 @@ int main(int argc, char *argv[])
                                  QStringLiteral("The file or pipe to read; - for standard input."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The database to write."));
 
+    // File names as the system's bytes, even those that are no UTF-8 (app.arguments() loses them).
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << FileNameText(QByteArray(argv[i]));
     // Usage mistakes end with 2, a failed build with 1.
-    const bool parsed = parser.parse(app.arguments());
+    const bool parsed = parser.parse(words);
     if (parsed && parser.isSet(help)) {
         QTextStream(stdout) << HelpText(parser);
         return 0;
