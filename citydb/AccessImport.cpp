@@ -7,7 +7,7 @@
 #include "citydb/CityDatabaseOutput.h"
 #include "base/Exception.h"
 #include "base/FileNameBytes.h"
-#include "base/TextTrim.h"
+#include "citydb/ZipCodeCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +86,7 @@ TCityRow CityRowOf(const QList<TMdbValue> &values, const QList<int> &types)
     row.state = TextOf(values.at(State), State);
     row.county = TextOf(values.at(County), County);
     row.zipCode = TextOf(values.at(ZipCode), ZipCode);
-    if (TrimControls(row.zipCode).isEmpty())
+    if (TZipCodeCheck::Trimmed(row.zipCode).isEmpty())
         throw Exception(QStringLiteral("the ZIP code is blank"));
     row.latitude = CoordinateOf(values.at(Latitude), Latitude, types.at(Latitude));
     row.longitude = CoordinateOf(values.at(Longitude), Longitude, types.at(Longitude));
@@ -164,12 +164,14 @@ QString Unreadable(const QString &sourcePath, const QString &reason)
     return QStringLiteral("%1: not a readable Access file: %2").arg(sourcePath, reason);
 }
 
-// Adds the rows that the reader streams to the writer and gives their number; raises with
-// "not a readable Access file" and the reason when the stream or the reader fails.
+// Adds the rows that the reader streams to the writer and gives their number, with what the
+// user should know in warnings; raises with "not a readable Access file" and the reason when
+// the stream or the reader fails.
 int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseWriter &writer,
-            const TImportProgress &progress, const TImportWarning &warning)
+            const TImportProgress &progress, QStringList &warnings)
 {
     TMdbStreamReader stream([&reader](char *data, qint64 size) { return reader.Read(data, size); }, ColumnCount);
+    TZipCodeCheck zipCodes;
     int rows = 0;
     try {
         if (stream.Next() == TMdbStreamReader::TRecord::Failure)
@@ -186,6 +188,7 @@ int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseW
             } catch (const Exception &error) {
                 throw Exception(QStringLiteral("%1: %2: %3").arg(sourcePath, RowName(rows + 1, stream.Values()), error.Message()));
             }
+            row.zipCode = zipCodes.Checked(row.zipCode, [&] { return RowName(rows + 1, stream.Values()); });
             writer.Add(row);
             ++rows;
             if (progress)
@@ -199,8 +202,9 @@ int AddRows(const QString &sourcePath, TMdbReaderProcess &reader, TCityDatabaseW
         const QString ended = reader.Finish();
         if (!ended.isEmpty())
             throw EAccessFileError(ended);
-        if (quint32(rows) > expected && warning)
-            warning(QStringLiteral("%1: the table definition counts %2 rows, %3 were read").arg(sourcePath).arg(expected).arg(rows));
+        if (quint32(rows) > expected)
+            warnings << QStringLiteral("%1: the table definition counts %2 rows, %3 were read").arg(sourcePath).arg(expected).arg(rows);
+        warnings << zipCodes.Warnings(sourcePath);
     } catch (const EAccessFileError &error) {
         // A crash or a limit explains a broken stream better than the break itself.
         reader.Kill();
@@ -257,8 +261,15 @@ int TAccessImport::Run(const QString &sourcePath, const QString &outputPath, con
     std::free(canonical);
     // The time limit follows what the file holds, which a sparse hole cannot stretch.
     const TMdbReaderProcess::TLimits limits = Limits(HeldBytes(source));
-    return TCityDatabaseOutput::Write(source, sourcePath, outputPath, [&](TCityDatabaseWriter &writer) {
+    QStringList warnings;
+    const int rows = TCityDatabaseOutput::Write(source, sourcePath, outputPath, [&](TCityDatabaseWriter &writer) {
         TMdbReaderProcess reader(readerPath, arguments, limits);
-        return AddRows(sourcePath, reader, writer, progress, warning);
+        return AddRows(sourcePath, reader, writer, progress, warnings);
     });
+    // Said once the database is written: a run that fails says only why.
+    for (const QString &message : std::as_const(warnings)) {
+        if (warning)
+            warning(message);
+    }
+    return rows;
 }

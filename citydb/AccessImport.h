@@ -14,6 +14,7 @@ class QFile;
 // definition, and every row checked as a GeoNames line is. A file that cannot be read ends
 // with "not a readable Access file: <reason>", and OUTPUT stays as it was. A table with more
 // rows than its definition counts (as Access leaves a file it did not close) is read whole.
+// ZIP codes go through TZipCodeCheck, whose warnings name the rows.
 class TAccessImport
 {
 public:

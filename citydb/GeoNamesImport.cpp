@@ -2,6 +2,7 @@
 
 #include "data/AccessFile.h"
 #include "citydb/CityDatabaseOutput.h"
+#include "citydb/ZipCodeCheck.h"
 #include "base/Exception.h"
 #include "base/FileNameBytes.h"
 
@@ -83,8 +84,10 @@ constexpr qint64 kLongestLine = 64 * 1024;
 // only when a read finds nothing more, so the loop reads until then instead of asking first.
 // Blank lines may end the file (editors and shells add them); one followed by a place is a
 // sign of a joined or damaged file and stops the run like any other line that cannot be read.
-int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &writer, const TImportProgress &progress)
+int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &writer, const TImportProgress &progress,
+              QStringList &warnings)
 {
+    TZipCodeCheck zipCodes;
     const qint64 size = source.isSequential() ? 0 : source.size();
     qint64 bytesRead = 0;
     int rows = 0;
@@ -126,11 +129,13 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
         } catch (const Exception &error) {
             throw Exception(QStringLiteral("%1:%2: %3").arg(sourceName).arg(lineNumber).arg(error.Message()));
         }
+        row.zipCode = zipCodes.Checked(row.zipCode, [lineNumber] { return QStringLiteral("line %1").arg(lineNumber); });
         writer.Add(row);
         ++rows;
     }
     if (source.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("%1: %2").arg(sourceName, source.errorString()));
+    warnings << zipCodes.Warnings(sourceName);
     return rows;
 }
 
@@ -166,11 +171,19 @@ TCityRow TGeoNamesImport::ParseLine(const QString &line)
     return row;
 }
 
-int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath, const TImportProgress &progress)
+int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath, const TImportProgress &progress,
+                         const TImportWarning &warning)
 {
     QFile source;
     const QString sourceName = OpenSource(source, sourcePath);
-    return TCityDatabaseOutput::Write(source, sourceName, outputPath, [&](TCityDatabaseWriter &writer) {
-        return AddPlaces(source, sourceName, writer, progress);
+    QStringList warnings;
+    const int rows = TCityDatabaseOutput::Write(source, sourceName, outputPath, [&](TCityDatabaseWriter &writer) {
+        return AddPlaces(source, sourceName, writer, progress, warnings);
     });
+    // Said once the database is written: a run that fails says only why.
+    for (const QString &message : std::as_const(warnings)) {
+        if (warning)
+            warning(message);
+    }
+    return rows;
 }

@@ -5,5 +5,5 @@
 #include <functional>
 
 // Something about the source that did not stop the import but that its user should know,
-// naming the source ("FILE: ..."); said once the places are all read.
+// naming the source ("FILE: ..."); said once the database is written.
 using TImportWarning = std::function<void(const QString &message)>;

@@ -262,6 +262,8 @@ private slots:
     void staleRowCountReadsEveryRow_data();
     void staleRowCountReadsEveryRow();
     void stretchedFileIsRefusedByWhatItHolds();
+    void zipCodesAreStoredAsLookupsFindThem_data();
+    void zipCodesAreStoredAsLookupsFindThem();
     void damagedTableDefinitionIsUnreadable_data();
     void damagedTableDefinitionIsUnreadable();
     void largeCityTablesAreReadWithinTheirLimits_data();
@@ -675,6 +677,8 @@ void TestAccessImport::importChecksTheReaderStream_data()
     QTest::newRow("an empty table") << TStream().magic().header(0, kCityTypes).end(0).bytes << "" << ""
                                     << QStringList() << "the file holds no place";
     QTest::newRow("a NULL ZIP code") << oneRow(3, kNull) << "" << "" << QStringList() << "row 1 (ZIPCODE NULL, CITY \"Holtsville\"): the ZIP code is blank";
+    QTest::newRow("a ZIP code of no-break spaces") << oneRow(3, textValue("\xc2\xa0\xc2\xa0")) << "" << "" << QStringList()
+                                                   << "row 1 (ZIPCODE \"\u00a0\u00a0\", CITY \"Holtsville\"): the ZIP code is blank";
     QTest::newRow("a blank ZIP code") << oneRow(3, textValue(" \t")) << "" << "" << QStringList()
                                       << "row 1 (ZIPCODE \" \\x09\", CITY \"Holtsville\"): the ZIP code is blank";
     QTest::newRow("a NUL in the city") << oneRow(0, textValue(QByteArray("Holts\0ville", 11))) << "" << ""
@@ -1105,6 +1109,55 @@ void TestAccessImport::damagedTableDefinitionIsUnreadable()
     QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: not a readable Access file: %2\n").arg(source, reason));
     QCOMPARE(run.exitCode, 1);
     QVERIFY(readFile(output) == m_previous);
+}
+
+void TestAccessImport::zipCodesAreStoredAsLookupsFindThem_data()
+{
+    QTest::addColumn<QStringList>("stored");   // the ZIP codes of the Access table, in rows "City 1" on
+    QTest::addColumn<QStringList>("imported"); // as the new database holds them
+    QTest::addColumn<QStringList>("warnings"); // after "lokara-makedb: FILE: "
+    QTest::newRow("five digits") << QStringList{"94110", "00501"} << QStringList{"94110", "00501"} << QStringList();
+    QTest::newRow("blanks around")
+        << QStringList{" 94110", "94110\t", "\u00a094110\u00a0", "\u200994110 \r", "94110"} << QStringList(5, "94110")
+        << QStringList{"the blanks around 4 ZIP codes were removed"};
+    QTest::newRow("not five digits")
+        << QStringList{"94110-1234", "501", "94110", "ABCDE", "9411O", "0050"}
+        << QStringList{"94110-1234", "501", "94110", "ABCDE", "9411O", "0050"}
+        << QStringList{"5 ZIP codes are not five digits, which no lookup finds: row 1 (ZIPCODE \"94110-1234\", CITY "
+                       "\"City 1\"), row 2 (ZIPCODE \"501\", CITY \"City 2\"), row 4 (ZIPCODE \"ABCDE\", CITY \"City 4\") "
+                       "and 2 more"};
+    QTest::newRow("one of each") << QStringList{"94110", " 501 "} << QStringList{"94110", "501"}
+                                 << QStringList{"the blanks around 1 ZIP code were removed",
+                                                "1 ZIP code is not five digits, which no lookup finds: row 2 (ZIPCODE "
+                                                "\" 501 \", CITY \"City 2\")"};
+}
+
+// A lookup compares five digits with the stored text: blanks around a code are removed, and
+// other codes are kept and named for the user to correct.
+void TestAccessImport::zipCodesAreStoredAsLookupsFindThem()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, imported);
+    QFETCH(QStringList, warnings);
+    std::vector<TCityRow> places;
+    QStringList expected;
+    for (int i = 0; i < stored.size(); ++i) {
+        const QString city = QStringLiteral("City %1").arg(i + 1);
+        places.push_back({city, QStringLiteral("CA"), QStringLiteral("County"), stored.at(i), 37.75, -122.41});
+        expected << cityRow(city, QStringLiteral("CA"), QStringLiteral("County"), imported.at(i), 37.75, -122.41);
+    }
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, JetFile(JetCityTable(places)));
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.exitCode, 0);
+    QStringList errors;
+    for (const QString &warning : warnings)
+        errors << QStringLiteral("lokara-makedb: %1: %2").arg(source, warning);
+    QCOMPARE(run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts), errors);
+    QCOMPARE(rowsOf(output), expected);
 }
 
 void TestAccessImport::largeCityTablesAreReadWithinTheirLimits_data()

@@ -374,6 +374,7 @@ private slots:
     void stoppedImportGoesOnWhenResumed();
     void closedPipeEndsTheRunOnlyBeforeOutputIsWhole_data();
     void closedPipeEndsTheRunOnlyBeforeOutputIsWhole();
+    void geoNamesZipCodesAreStoredAsLookupsFindThem();
     void replacedOutputKeepsItsPermissions_data();
     void replacedOutputKeepsItsPermissions();
     void outputThatIsALinkStaysALink_data();
@@ -978,6 +979,22 @@ void TestMakeDb::closedPipeEndsTheRunOnlyBeforeOutputIsWhole()
     } else {
         QCOMPARE(folder.entries(), entries);
     }
+}
+
+// As in the Access import: blanks around a ZIP code removed, other forms kept and named by line.
+void TestMakeDb::geoNamesZipCodesAreStoredAsLookupsFindThem()
+{
+    const SourceFolder folder(QByteArray(kGoodSource)
+                              + "US\t 94110\tSan Francisco\tCalifornia\tCA\tSan Francisco\t075\t\t\t37.7509\t-122.4153\t4\n"
+                                "US\t94110-1234\tSan Francisco\tCalifornia\tCA\tSan Francisco\t075\t\t\t37.7509\t-122.4153\t4\n");
+
+    const Run run = runMakeDb({folder.source, folder.output});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: the blanks around 1 ZIP code were removed\n"
+                                        "lokara-makedb: %1: 1 ZIP code is not five digits, which no lookup finds: line 7\n")
+                             .arg(folder.source));
+    QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT ZIPCODE FROM uscitiesdata WHERE rowid > 5 ORDER BY rowid")),
+             (QStringList{QStringLiteral("94110"), QStringLiteral("94110-1234")}));
 }
 
 void TestMakeDb::replacedOutputKeepsItsPermissions_data()

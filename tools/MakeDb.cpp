@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
                              ? TAccessImport::Run(args.at(0), args.at(1),
                                                   TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report,
                                                   warn)
-                             : TGeoNamesImport::Run(args.at(0), args.at(1), report);
+                             : TGeoNamesImport::Run(args.at(0), args.at(1), report, warn);
         // OUTPUT is whole: a summary that nobody reads any more (| true) changes nothing of that.
         g_partFile = nullptr;
         std::signal(SIGPIPE, SIG_IGN);
