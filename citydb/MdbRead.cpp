@@ -155,8 +155,8 @@ public:
     // Nothing when the code page is none of those Access wrote.
     static std::optional<TJet3Text> ForCodePage(unsigned codePage)
     {
-        // Windows-1252 as today's readers of the classic files take it: its five unassigned
-        // bytes stand for the control characters of the same number, as Windows reads them.
+        // Windows-1252 as Windows reads it: its five unassigned bytes stand for the control
+        // characters of the same number (iconv refuses them).
         if (codePage == 1252)
             return TJet3Text(iconv_t(-1));
         static const unsigned known[] = {874, 932, 936, 949, 950, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258};

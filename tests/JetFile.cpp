@@ -253,7 +253,7 @@ struct TParts
 TParts UserDefinition(const TJetTable &table)
 {
     const TFormat format = table.jet3 ? kJet3 : kJet4;
-    const quint32 rows = quint32(table.definitionRows < 0 ? table.rowCount : table.definitionRows);
+    const quint32 rows = quint32(table.definitionRows < 0 ? qint64(table.rowCount) * table.copies : table.definitionRows);
     const QByteArray definition = Definition(table.columns, rows, false, kUsagePage << 8 | 1, format, table.jet3);
     return {format, DefinitionPages(definition, kFirstDefinitionPage, format), definition};
 }
@@ -283,15 +283,17 @@ QByteArray JetFile(const TJetTable &table)
     const QByteArray catalog = Definition(catalogColumns, 1, true, kUsagePage << 8 | 0, format, table.jet3);
 
     QByteArray file = HeaderPage(table, format);
-    file += DataPages({UsageMap(kCatalogDataPage, 1), UsageMap(firstDataPage, data.size())}, 0, format).value(0);
+    file += DataPages({UsageMap(kCatalogDataPage, 1), UsageMap(firstDataPage, data.size() * table.copies)}, 0, format).value(0);
     file += DefinitionPages(catalog, kCatalogPage, format).first();
     file += DataPages({Row(catalogColumns, {id, name, type, QByteArray(4, '\0'), TJetValue()}, table.jet3)}, kCatalogPage,
                       format)
                 .first();
     for (const QByteArray &page : user.definitionPages)
         file += page;
-    for (const QByteArray &page : data)
-        file += page;
+    for (int copy = 0; copy < table.copies; ++copy) {
+        for (const QByteArray &page : data)
+            file += page;
+    }
     return file;
 }
 

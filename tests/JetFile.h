@@ -37,7 +37,9 @@ struct TJetTable
     // the row as Access leaves out columns added after it was written. A Jet 3 row stays
     // below 256 bytes: no jump table is written.
     std::function<QList<TJetValue>(int row)> row;
-    // The row count of the table definition; -1 for rowCount.
+    // How many times over the data pages of those rows are written, for a large table made fast.
+    int copies = 1;
+    // The row count of the table definition; -1 for all the rows written.
     qint64 definitionRows = -1;
 };
 

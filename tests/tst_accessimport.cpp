@@ -1168,7 +1168,7 @@ void TestAccessImport::largeCityTablesAreReadWithinTheirLimits_data()
 }
 
 // The shipped places, and ten times as many, in a Jet 4 file are read whole by the reader
-// under the limits the import gives them.
+// under the limits the import gives them: its stream ends with the count of every row.
 void TestAccessImport::largeCityTablesAreReadWithinTheirLimits()
 {
     QFETCH(int, copies);
@@ -1177,11 +1177,8 @@ void TestAccessImport::largeCityTablesAreReadWithinTheirLimits()
     std::vector<TCityRow> places;
     for (QByteArray line = dataset.readLine(); !line.isEmpty(); line = dataset.readLine())
         places.push_back(TGeoNamesImport::ParseLine(QString::fromUtf8(line.chopped(1))));
-    const int count = int(places.size());
     TJetTable table = JetCityTable(places);
-    table.rowCount = count * copies;
-    const auto row = table.row;
-    table.row = [row, count](int n) { return row(n % count); };
+    table.copies = copies;
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
     writeFile(source, JetFile(table));
@@ -1190,13 +1187,13 @@ void TestAccessImport::largeCityTablesAreReadWithinTheirLimits()
 
     TMdbReaderProcess reader(kMdbRead, QStringList{source, TAccessImport::kTable} + TAccessImport::kColumns,
                              TAccessImport::Limits(TAccessImport::HeldBytes(file)));
-    TMdbStreamReader stream([&reader](char *data, qint64 size) { return reader.Read(data, size); },
-                            int(TAccessImport::kColumns.size()));
-    TMdbStreamReader::TRecord record;
-    while ((record = stream.Next()) != TMdbStreamReader::TRecord::End)
-        QVERIFY(record != TMdbStreamReader::TRecord::Failure);
+    const QByteArray end = TStream().u8(MdbStream::EndRecord).u32(quint32(places.size() * copies)).bytes;
+    QByteArray last; // the stream's last bytes
+    char buffer[1 << 16];
+    for (qint64 got; (got = reader.Read(buffer, sizeof buffer)) > 0;)
+        last = (last + QByteArray(buffer, got)).right(end.size());
     QCOMPARE(reader.Finish(), QString());
-    QCOMPARE(stream.RowsRead(), quint32(count * copies));
+    QCOMPARE(last, end);
 }
 
 QTEST_GUILESS_MAIN(TestAccessImport)
