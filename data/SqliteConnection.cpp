@@ -19,6 +19,15 @@ constexpr std::chrono::milliseconds kStatementTimeLimit{20000};
 // Virtual machine steps between two looks at the clock: a few microseconds of work.
 constexpr int kStepsPerCheck = 10000;
 
+// A file name as one word of a POSIX shell command that the user may paste: in single
+// quotes, inside which only the quote itself needs care ('\''), and with ./ before a name
+// that would read as an option.
+QString ShellWord(const QString &fileName)
+{
+    QString word = fileName.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + fileName : fileName;
+    return QLatin1Char('\'') + word.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
 // An Access file (the classic tool's USCities.mdb) is converted, never opened: say so, with
 // the command that converts it into a database beside it.
 QString AccessFileMessage(const QString &path)
@@ -28,8 +37,8 @@ QString AccessFileMessage(const QString &path)
     if (converted == path)
         converted += QStringLiteral(".db");
     return QStringLiteral("The file \"%1\" is an Access database, not a Lokara city database; convert it with: "
-                          "lokara-makedb \"%1\" \"%2\"")
-        .arg(path, converted);
+                          "lokara-makedb %2 %3")
+        .arg(path, ShellWord(path), ShellWord(converted));
 }
 
 } // namespace

@@ -260,7 +260,7 @@ void TestLookupTool::outputs_data()
     QTest::newRow("an Access file")
         << QStringList{"94110", "--database", "{dir}/USCities.mdb"} << 1 << ""
         << "lokara-lookup: The file \"{dir}/USCities.mdb\" is an Access database, not a Lokara city database; convert it with: "
-           "lokara-makedb \"{dir}/USCities.mdb\" \"{dir}/USCities.db\"\n";
+           "lokara-makedb '{dir}/USCities.mdb' '{dir}/USCities.db'\n";
 
     // How the command line's answers leave the program; what it answers is the arguments' own test.
     QTest::newRow("place that is no place") << QStringList{" \t"} << 2 << ""

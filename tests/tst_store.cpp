@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -436,10 +437,18 @@ void TestStore::accessFileNamesItsConversion_data()
     QTest::newRow("no suffix") << "USCities" << false << "USCities.db";
     QTest::newRow("called .db") << "USCities.db" << false << "USCities.db.db";
     QTest::newRow("in the current folder") << "USCities.mdb" << true << "USCities.db";
+    // Names that a shell would run, split or read as an option.
+    QTest::newRow("command substitution") << "a$(touch PWNED).mdb" << false << "a$(touch PWNED).db";
+    QTest::newRow("backquotes") << "a`touch PWNED`.mdb" << true << "a`touch PWNED`.db";
+    QTest::newRow("double quote") << "a\" b.mdb" << false << "a\" b.db";
+    QTest::newRow("apostrophe") << "it's; touch PWNED.mdb" << true << "it's; touch PWNED.db";
+    QTest::newRow("line break") << "a\nb.mdb" << false << "a\nb.db";
+    QTest::newRow("starts with -") << "-x.mdb" << true << "-x.db";
 }
 
 // An Access file is recognised by its content and never handed to SQLite: the message says
-// what it is and gives the command that converts it.
+// what it is and gives the command that converts it, safe to paste into a shell: the shell
+// reads the two names from it as they are, runs nothing else, and no name reads as an option.
 void TestStore::accessFileNamesItsConversion()
 {
     QFETCH(QString, name);
@@ -456,16 +465,29 @@ void TestStore::accessFileNamesItsConversion()
     const QString path = relative ? name : dir.filePath(name);
     TSqliteConnection connection;
     connection.SetDatabasePath(path);
+    QString command;
     try {
         connection.Open();
         QFAIL("the connection opened");
     } catch (const EDatabaseError &error) {
         QCOMPARE(error.ClassName(), QStringLiteral("EDatabaseError"));
-        QCOMPARE(error.Message(), QStringLiteral("The file \"%1\" is an Access database, not a Lokara city database; "
-                                                 "convert it with: lokara-makedb \"%1\" \"%2\"")
-                                      .arg(path, converted));
+        const QString start = QStringLiteral("The file \"%1\" is an Access database, not a Lokara city database; "
+                                             "convert it with: lokara-makedb ")
+                                  .arg(path);
+        QVERIFY2(error.Message().startsWith(start), qPrintable(error.Message()));
+        command = error.Message().mid(start.size());
     }
     QVERIFY(!connection.Connected());
+
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\0' ") + command});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+    const auto word = [](const QString &file) { return file.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + file : file; };
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).split(QChar(0), Qt::SkipEmptyParts),
+             (QStringList{word(path), word(converted)}));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("PWNED"))));
 }
 
 void TestStore::databaseWithoutTableOpensButStatementsFail()
