@@ -122,7 +122,8 @@ TfLokaraMain::TfLokaraMain(const QString &databasePath, QWidget *parent)
       DataSourceUSCities(Named(new TDataSource(this), "DataSourceUSCities")),
       CDSGridDataUSCities(nullptr),
       CDSUSCities(Named(new TClientDataSet(this), "CDSUSCities")),
-      DataSetProviderUSCities(Named(new TDataSetProvider(this), "DataSetProviderUSCities"))
+      DataSetProviderUSCities(Named(new TDataSetProvider(this), "DataSetProviderUSCities")),
+      m_placeLookup(ADOConnectionUSCities)
 {
     setObjectName(QStringLiteral("fLokaraMain"));
     setWindowTitle(QStringLiteral("Lokara"));
@@ -354,7 +355,7 @@ void TfLokaraMain::btnShowDataClick()
 // emptied before the message.
 void TfLokaraMain::LookupByZipCode()
 {
-    const TLookupOutcome outcome = TPlaceLookup(ADOConnectionUSCities).Find(ZipCodeQuery());
+    const TLookupOutcome outcome = m_placeLookup.Find(ZipCodeQuery());
     const TPlace &place = outcome.place;
     lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
     m_storedLatitude = place.latitude;
@@ -369,7 +370,7 @@ void TfLokaraMain::LookupByZipCode()
 
 void TfLokaraMain::LookupByCityState()
 {
-    const TLookupOutcome outcome = TPlaceLookup(ADOConnectionUSCities).Find(CityStateQuery());
+    const TLookupOutcome outcome = m_placeLookup.Find(CityStateQuery());
     const TPlace &place = outcome.place;
     lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
     lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + place.longitude);

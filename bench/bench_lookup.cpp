@@ -1,9 +1,15 @@
 // The two place lookups through our query, against the raw SQLite C API running the
-// same statements, on the real city database.
+// same statements, on the real city database. Beside them the city-and-state lookup as the
+// window runs it (TPlaceLookup, one for the window's life) and as lokara-lookup runs it
+// (TPlaceFinder, its statement prepared once), for a city found (Boston MA: the first of
+// 36 rows) and one that is not.
 
 #include "BenchMain.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
+#include "search/PlaceFinder.h"
+#include "search/PlaceLookup.h"
+#include "search/PlaceRows.h"
 
 #include <QString>
 
@@ -49,6 +55,29 @@ void RawLookup(benchmark::State &state, const char *sql, std::vector<std::string
     sqlite3_close(db);
 }
 
+void WindowLookup(benchmark::State &state, QString city, QString stateCode)
+{
+    TSqliteConnection connection;
+    connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
+    connection.Open();
+    const TPlaceLookup lookup(&connection);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lookup.Find(TPlaceQuery::CityState(city, stateCode)));
+}
+
+void ToolLookup(benchmark::State &state, QString city, QString stateCode)
+{
+    TSqliteConnection connection;
+    connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
+    connection.Open();
+    TPlaceFinder finder(connection);
+    TRecordStore rows;
+    for (auto _ : state) {
+        ResetPlaceRows(rows);
+        benchmark::DoNotOptimize(finder.Find(TPlaceQuery::CityState(city, stateCode), rows));
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(OursLookup, zip_94110, kZipSql, QStringList{"94110"},
@@ -57,5 +86,13 @@ BENCHMARK_CAPTURE(RawLookup, zip_94110, kZipSql, std::vector<std::string>{"94110
 BENCHMARK_CAPTURE(OursLookup, city_fresno_ca, kCitySql, QStringList{"Fresno", "CA"},
                   QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"});
 BENCHMARK_CAPTURE(RawLookup, city_fresno_ca, kCitySql, std::vector<std::string>{"Fresno", "CA"});
+BENCHMARK_CAPTURE(OursLookup, city_boston_ma, kCitySql, QStringList{"Boston", "MA"},
+                  QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"});
+BENCHMARK_CAPTURE(WindowLookup, city_boston_ma, QStringLiteral("Boston"), QStringLiteral("MA"));
+BENCHMARK_CAPTURE(ToolLookup, city_boston_ma, QStringLiteral("Boston"), QStringLiteral("MA"));
+BENCHMARK_CAPTURE(OursLookup, city_not_found, kCitySql, QStringList{"Atlantis", "MA"},
+                  QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"});
+BENCHMARK_CAPTURE(WindowLookup, city_not_found, QStringLiteral("Atlantis"), QStringLiteral("MA"));
+BENCHMARK_CAPTURE(ToolLookup, city_not_found, QStringLiteral("Atlantis"), QStringLiteral("MA"));
 
 LOKARA_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 #include "base/AtomicFileWriter.h"
 #include "base/Exception.h"
 #include "base/FileNameBytes.h"
+#include "base/NameKey.h"
 #include "data/SqliteStatement.h"
 
 #include <QDir>
@@ -17,17 +18,22 @@
 
 namespace {
 
-// Text columns compare without regard to letter case, in = and in ORDER BY alike.
+// Text columns compare without regard to letter case, in = and in ORDER BY alike; SQLite's
+// NOCASE knows A to Z only. So CITYKEY and STATEKEY hold the city and the state as the
+// city-and-state lookup matches them, composed and folded for every letter (NameKey): plain
+// text that the sqlite3 shell and other programs read and write like the other columns,
+// where a collation or function of ours in the schema would shut them out.
 const char kSchema[] =
     "CREATE TABLE uscitiesdata ("
     "CITY TEXT COLLATE NOCASE, STATE TEXT COLLATE NOCASE, COUNTY TEXT COLLATE NOCASE, "
-    "ZIPCODE TEXT COLLATE NOCASE, LATITUDE REAL, LONGITUDE REAL)";
+    "ZIPCODE TEXT COLLATE NOCASE, LATITUDE REAL, LONGITUDE REAL, CITYKEY TEXT, STATEKEY TEXT)";
 
-// The ZIP lookup, the city-and-state lookup, and the radius box. The box index starts
-// with longitude, the more selective bound in the United States, and covers every
-// selected column so the search never reads the table.
+// The ZIP lookup, the city-and-state lookup by its keys and by the names as they stand,
+// and the radius box. The box index starts with longitude, the more selective bound in the
+// United States, and covers every selected column so the search never reads the table.
 const char *const kIndexes[] = {
     "CREATE INDEX uscitiesdata_zipcode ON uscitiesdata (ZIPCODE)",
+    "CREATE INDEX uscitiesdata_citykey_statekey ON uscitiesdata (CITYKEY, STATEKEY)",
     "CREATE INDEX uscitiesdata_city_state ON uscitiesdata (CITY, STATE)",
     "CREATE INDEX uscitiesdata_box ON uscitiesdata (LONGITUDE, LATITUDE, CITY, ZIPCODE, STATE, COUNTY)",
 };
@@ -65,8 +71,8 @@ TCityDatabaseWriter::TCityDatabaseWriter(const QString &path, int permissions)
         Exec(QString::fromLatin1(kSchema));
         try {
             m_insert = std::make_unique<TSqliteStatement>(
-                m_db, QStringLiteral("INSERT INTO uscitiesdata (CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE) "
-                                     "VALUES (?, ?, ?, ?, ?, ?)"));
+                m_db, QStringLiteral("INSERT INTO uscitiesdata (CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE, "
+                                     "CITYKEY, STATEKEY) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         } catch (const ESQLiteError &) {
             Fail();
         }
@@ -122,6 +128,8 @@ void TCityDatabaseWriter::Add(const TCityRow &row)
         m_insert->BindText(4, row.zipCode);
         m_insert->BindDouble(5, row.latitude);
         m_insert->BindDouble(6, row.longitude);
+        m_insert->BindText(7, NameKey(row.city));
+        m_insert->BindText(8, NameKey(row.state));
         m_insert->Step();
     } catch (const ESQLiteError &) {
         Fail();

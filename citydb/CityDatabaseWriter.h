@@ -17,8 +17,9 @@ struct TCityRow
     double longitude = 0;
 };
 
-// Writes a new city database: the table uscitiesdata and the indexes that serve the
-// lookups and the radius search. Rows go in inside one transaction; Finish builds the
+// Writes a new city database: the table uscitiesdata, with each row's city and state also
+// as their keys (NameKey) in CITYKEY and STATEKEY, and the indexes that serve the lookups
+// and the radius search. Rows go in inside one transaction; Finish builds the
 // indexes and closes the file. A writer dropped before Finish leaves an unusable file
 // that its caller deletes. A file that cannot be written raises EWriteError with the
 // system's reason ("No space left on device", "Permission denied").

@@ -21,6 +21,16 @@ QString FirstValue(TSqliteConnection &connection, const QString &statement, cons
     return query.Eof() ? QString() : query.TextValue(0);
 }
 
+// How a column of the city table is stored, as SQLite's hidden value: 0 for a stored column,
+// 2 and 3 for generated ones (1, hidden, is a virtual table's); empty when there is no such
+// column. NOCASE is SQLite's own letter case rule for names.
+QString ColumnKind(TSqliteConnection &connection, const QString &name)
+{
+    return FirstValue(connection,
+                      QStringLiteral("SELECT hidden FROM pragma_table_xinfo('uscitiesdata') WHERE name = ? COLLATE NOCASE"),
+                      {name});
+}
+
 // Why the city table cannot be read; empty when it can.
 QString Problem(TSqliteConnection &connection)
 {
@@ -37,11 +47,7 @@ QString Problem(TSqliteConnection &connection)
         return QStringLiteral("uscitiesdata is a virtual table, not a table");
     for (const char *column : kColumns) {
         const QString name = QString::fromLatin1(column);
-        // NOCASE is SQLite's own letter case rule for names. Hidden 0 is a stored column,
-        // 2 and 3 are generated ones (1, hidden, is a virtual table's).
-        const QString hidden = FirstValue(
-            connection, QStringLiteral("SELECT hidden FROM pragma_table_xinfo('uscitiesdata') WHERE name = ? COLLATE NOCASE"),
-            {name});
+        const QString hidden = ColumnKind(connection, name);
         if (hidden.isEmpty())
             return QStringLiteral("uscitiesdata has no column %1").arg(name);
         if (hidden != QLatin1String("0"))
@@ -60,4 +66,11 @@ void CheckCityTable(TSqliteConnection &connection)
                                             "uscitiesdata with the columns CITY, STATE, COUNTY, ZIPCODE, LATITUDE "
                                             "and LONGITUDE.")
                                  .arg(connection.DatabasePath(), problem));
+}
+
+bool HasNameKeys(TSqliteConnection &connection)
+{
+    // A generated column could compute anything on every row it is read for.
+    return ColumnKind(connection, QStringLiteral("CITYKEY")) == QLatin1String("0") &&
+           ColumnKind(connection, QStringLiteral("STATEKEY")) == QLatin1String("0");
 }

@@ -208,6 +208,12 @@ void TestLookupTool::outputs_data()
            "\"LATITUDE\": 37.7509, \"LONGITUDE\": -122.4153}\n"
            "]\n"
         << "";
+    QTest::newRow("city in capital letters beyond A to Z") << QStringList{"CA\u00d1ADA", "ca"} << 0 << kPlaceTitles + canada
+                                                          << "";
+    QTest::newRow("city with its tilde typed as a combining mark") << QStringList{"CAN\u0303ADA", "CA"} << 0
+                                                                  << kPlaceTitles + canada << "";
+    QTest::newRow("city without its accent") << QStringList{"canada", "CA"} << 1 << ""
+                                             << "lokara-lookup: canada, CA: No such City/State combination found\n";
 
     QTest::newRow("within 10 miles, by distance")
         << QStringList{"94110", "--within", "10", "--distance", "--sort", "distance"} << 0

@@ -82,6 +82,8 @@ private slots:
     void tabVisitsTheBoxesButtonsAndRadiusOnly();
     void lookup_data();
     void lookup();
+    void lookupMatchesEveryLetterCase_data();
+    void lookupMatchesEveryLetterCase();
     void lookupErrorIsShownAndWindowStaysUsable();
     void resetRestoresTheStartState_data();
     void resetRestoresTheStartState();
@@ -524,6 +526,39 @@ void TestMainForm::lookup()
     // A lookup leaves the grid and the radius choice alone.
     QVERIFY(!w.CDSUSCities->Active());
     QCOMPARE(w.radGroupMilesRadius->ItemIndex(), -1);
+}
+
+void TestMainForm::lookupMatchesEveryLetterCase_data()
+{
+    QTest::addColumn<QString>("city");
+    // The county label and the ZIP box after the click, then the message.
+    QTest::addColumn<QString>("after");
+    QTest::newRow("capital letters") << "CA\u00d1ON CITY" << "COUNTY = Fremont|81212";
+    QTest::newRow("tilde typed as a combining mark") << "CAN\u0303ON CITY" << "COUNTY = Fremont|81212";
+    QTest::newRow("accents count") << "canon city" << "COUNTY = ||Information|1|No such City/State combination found";
+}
+
+// A name beyond A to Z, as an imported Access file holds it, typed in other letters.
+void TestMainForm::lookupMatchesEveryLetterCase()
+{
+    QFETCH(QString, city);
+    QFETCH(QString, after);
+    const CityFixture fixture({{QStringLiteral("Ca\u00f1on City"), QStringLiteral("CO"), QStringLiteral("Fremont"),
+                                QStringLiteral("81212"), 38.4414, -105.2364}});
+    m_window = OpenMainWindow(fixture.path(), &m_boxes);
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    TfLokaraMain &w = *m_window;
+    w.edtCity->setFocus();
+    typeInto(w.edtCity, city);
+    w.cmbxSt8s->SetItemIndex(w.cmbxSt8s->findText(QStringLiteral("CO")));
+    QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+
+    QStringList shown{w.lblCounty->text(), w.edtZipCode->text()};
+    for (const TMessageBox &box : m_boxes)
+        shown << describe(box);
+    QCOMPARE(shown.join(QLatin1Char('|')), after);
+    // The box keeps the city as typed.
+    QCOMPARE(w.edtCity->text(), city);
 }
 
 void TestMainForm::lookupErrorIsShownAndWindowStaysUsable()

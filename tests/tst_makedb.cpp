@@ -398,7 +398,8 @@ void TestMakeDb::buildsTableFromGeoNamesRows()
 
     QCOMPARE(rowsOf(output, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'uscitiesdata'")),
              QStringList{QStringLiteral("CREATE TABLE uscitiesdata (CITY TEXT COLLATE NOCASE, STATE TEXT COLLATE NOCASE, "
-                                        "COUNTY TEXT COLLATE NOCASE, ZIPCODE TEXT COLLATE NOCASE, LATITUDE REAL, LONGITUDE REAL)")});
+                                        "COUNTY TEXT COLLATE NOCASE, ZIPCODE TEXT COLLATE NOCASE, LATITUDE REAL, LONGITUDE REAL, "
+                                        "CITYKEY TEXT, STATEKEY TEXT)")});
     QCOMPARE(rowsOf(output, QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, typeof(LATITUDE), LATITUDE, LONGITUDE "
                                            "FROM uscitiesdata ORDER BY rowid")),
              (QStringList{
@@ -409,6 +410,9 @@ void TestMakeDb::buildsTableFromGeoNamesRows()
                  // A military post office that names no state takes the one of its ZIP range.
                  QStringLiteral("APO STA|AP||96365|real|26.3652|127.7586"),
              }));
+    // Each row's city and state also as the lookup matches them.
+    QCOMPARE(rowsOf(output, QStringLiteral("SELECT CITYKEY, STATEKEY FROM uscitiesdata ORDER BY rowid")),
+             (QStringList{"holtsville|ny", "apo|ae", "o'neill|ne", "garfield|nm", "apo sta|ap"}));
     // The file is left in rollback-journal mode with nothing beside it.
     QCOMPARE(rowsOf(output, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
     QCOMPARE(QDir(dir.filePath(QStringLiteral("share/lokara"))).entryList(QDir::Files),
@@ -425,6 +429,9 @@ void TestMakeDb::queryPlansUseTheIndexes_data()
     QTest::newRow("city and state lookup")
         << "SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = 'Fresno') AND (State = 'CA')"
         << "SEARCH USCitiesData USING INDEX uscitiesdata_city_state (CITY=? AND STATE=?)";
+    QTest::newRow("city and state lookup by their keys")
+        << "SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (CITYKEY = 'fresno') AND (STATEKEY = 'ca')"
+        << "SEARCH USCitiesData USING INDEX uscitiesdata_citykey_statekey (CITYKEY=? AND STATEKEY=?)";
     QTest::newRow("radius box")
         << "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE (LATITUDE BETWEEN 37.21 "
            "AND 37.79) AND (LONGITUDE BETWEEN -122.67 AND -121.92) ORDER BY CITY, ZIPCODE "
