@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <vector>
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -12,6 +15,8 @@ private slots:
     void windowOpensOnTheChosenDatabase();
     void answersWithoutWindow_data();
     void answersWithoutWindow();
+    void databaseNameThatIsNoTextIsTold_data();
+    void databaseNameThatIsNoTextIsTold();
 };
 
 namespace {
@@ -102,6 +107,45 @@ void TestCommandLine::answersWithoutWindow()
         QVERIFY2(commandLine.Output().contains(line), qPrintable(commandLine.Output()));
     // Qt's options are no options of ours to list.
     QVERIFY2(!commandLine.Output().contains(QLatin1String("platform")), qPrintable(commandLine.Output()));
+}
+
+void TestCommandLine::databaseNameThatIsNoTextIsTold_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments"); // as main gets them
+    QTest::addColumn<QString>("database");         // the window opens on it
+    QTest::addColumn<QString>("errors");           // or this is the answer, with 1
+
+    const QString told = QStringLiteral("lokara: cannot open the database '%1': its name is not UTF-8 text (%2). Rename "
+                                        "the file, or make a link to it whose name is.\n");
+    const QString reason = qt_error_string(EILSEQ);
+    QTest::newRow("a Latin-1 name") << QByteArrayList{"--database", "caf\xe9.db"} << ""
+                                    << told.arg(QStringLiteral("caf\\xE9.db"), reason);
+    QTest::newRow("--database=NAME, a UTF-8 sequence cut short")
+        << QByteArrayList{"--database=/tmp/\xc3.db"} << "" << told.arg(QStringLiteral("/tmp/\\xC3.db"), reason);
+    QTest::newRow("a UTF-8 name") << QByteArrayList{"--database", "caf\xc3\xa9 \xe2\x82\xac.db"}
+                                  << QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac.db") << "";
+    QTest::newRow("a UTF-8 name and bytes that are none")
+        << QByteArrayList{"--database", "\xc3\xa9\xff\xed\xa0\x80.db"} << ""
+        << told.arg(QString::fromUtf8("\xc3\xa9") + QStringLiteral("\\xFF\\xED\\xA0\\x80.db"), reason);
+    // Qt's own options are read by the application object from the bytes.
+    QTest::newRow("no text in a Qt option") << QByteArrayList{"-qwindowtitle", "\xff"} << kDefault << "";
+}
+
+void TestCommandLine::databaseNameThatIsNoTextIsTold()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QString, database);
+    QFETCH(QString, errors);
+    arguments.prepend("/usr/bin/lokara");
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    const CommandLine commandLine(CommandLine::Arguments(int(argv.size()), argv.data()));
+    QCOMPARE(commandLine.StartsWindow(), errors.isEmpty());
+    QCOMPARE(commandLine.Errors(), errors);
+    QCOMPARE(commandLine.ExitCode(), errors.isEmpty() ? 0 : 1);
+    if (errors.isEmpty())
+        QCOMPARE(commandLine.DatabasePath(kDefault), database);
 }
 
 int main(int argc, char *argv[])
