@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -23,8 +24,9 @@ const char *const kQtOptionsWithValue[] = {"platform", "platformpluginpath", "pl
                                            "session", "display", "geometry", "style", "stylesheet"};
 const char *const kQtFlags[] = {"reverse", "widgetcount"};
 
-// The code of a database that cannot be opened.
+// The code of a database that cannot be opened, and of an answer that cannot be written.
 constexpr int kDatabaseError = 1;
+constexpr int kWriteError = 1;
 
 // Bytes that are no UTF-8 stand in a text as U+DC80 to U+DCFF, one for each byte: a valid
 // text never holds such a lone surrogate, and the bytes can be told again.
@@ -101,9 +103,9 @@ CommandLine::CommandLine(const QStringList &arguments)
         parser.addOption(option);
     }
 
-    const QString program = QFileInfo(arguments.value(0)).fileName();
+    m_program = QFileInfo(arguments.value(0)).fileName();
     const auto usageError = [&](const QString &message) {
-        m_errors = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(program, message);
+        m_errors = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(m_program, message);
         m_exitCode = kUsageError;
     };
     if (!parser.parse(arguments)) {
@@ -111,7 +113,7 @@ CommandLine::CommandLine(const QStringList &arguments)
     } else if (parser.isSet(help)) {
         // Qt names the program in the usage line only when an application object exists.
         const QString text = parser.helpText();
-        m_output = QStringLiteral("Usage: %1 [options]\n").arg(program) + text.mid(text.indexOf(u'\n') + 1);
+        m_output = QStringLiteral("Usage: %1 [options]\n").arg(m_program) + text.mid(text.indexOf(u'\n') + 1);
     } else if (parser.isSet(version)) {
         m_output = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                                  QCoreApplication::applicationVersion());
@@ -121,7 +123,7 @@ CommandLine::CommandLine(const QStringList &arguments)
         // Qt hands file names to the system as UTF-8: no file of this name can be opened.
         m_errors = QStringLiteral("%1: cannot open the database '%2': its name is not UTF-8 text (%3). Rename the file, "
                                   "or make a link to it whose name is.\n")
-                       .arg(program, ShownArgument(name), qt_error_string(EILSEQ));
+                       .arg(m_program, ShownArgument(name), qt_error_string(EILSEQ));
         m_exitCode = kDatabaseError;
     } else {
         m_startsWindow = true;
@@ -140,7 +142,15 @@ QStringList CommandLine::Arguments(int argc, char **argv)
 
 int CommandLine::Answer() const
 {
-    QTextStream(stdout) << m_output;
-    QTextStream(stderr) << m_errors;
-    return m_exitCode;
+    // A script must not take a help or a version cut off (a full disk) for the whole.
+    const QByteArray output = m_output.toUtf8();
+    const bool written = std::fwrite(output.constData(), 1, size_t(output.size()), stdout) == size_t(output.size()) &&
+                         std::fflush(stdout) == 0;
+    const int failure = errno;
+    QTextStream errors(stderr);
+    errors << m_errors;
+    if (written)
+        return m_exitCode;
+    errors << m_program << ": cannot write the output: " << qt_error_string(failure) << '\n';
+    return kWriteError;
 }

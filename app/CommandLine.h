@@ -29,10 +29,12 @@ public:
     QString Errors() const { return m_errors; }
     int ExitCode() const { return m_exitCode; }
 
-    // Writes the answer to standard output and standard error; gives the exit code.
+    // Writes the answer to standard output and standard error; gives the exit code, or 1 with
+    // the reason on standard error when standard output cannot take the answer.
     int Answer() const;
 
 private:
+    QString m_program;
     bool m_startsWindow = false;
     bool m_named = false;
     QString m_databasePath;

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <cerrno>
@@ -17,6 +18,8 @@ private slots:
     void answersWithoutWindow();
     void databaseNameThatIsNoTextIsTold_data();
     void databaseNameThatIsNoTextIsTold();
+    void exitCodesTellTheTruth_data();
+    void exitCodesTellTheTruth();
 };
 
 namespace {
@@ -146,6 +149,58 @@ void TestCommandLine::databaseNameThatIsNoTextIsTold()
     QCOMPARE(commandLine.ExitCode(), errors.isEmpty() ? 0 : 1);
     if (errors.isEmpty())
         QCOMPARE(commandLine.DatabasePath(kDefault), database);
+}
+
+void TestCommandLine::exitCodesTellTheTruth_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("display"); // DISPLAY, or none at all
+    QTest::addColumn<bool>("fullDisk");   // standard output is /dev/full
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");    // a line of standard error
+
+    const QString cannotWrite = QStringLiteral("lokara: cannot write the output: ") + qt_error_string(ENOSPC);
+    const QString noDisplay = QStringLiteral("lokara: no display was found: %1. Lokara opens a window: start it in a "
+                                             "desktop session, or look places up with lokara-lookup.");
+    QTest::newRow("--help") << QStringList{"--help"} << "" << false << 0 << "";
+    QTest::newRow("--help to a full disk") << QStringList{"--help"} << "" << true << 1 << cannotWrite;
+    QTest::newRow("--version to a full disk") << QStringList{"--version"} << "" << true << 1 << cannotWrite;
+    QTest::newRow("no display at all") << QStringList() << "" << false << 1
+                                       << noDisplay.arg(QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set"));
+    QTest::newRow("a display that does not answer") << QStringList{"--database", "x.db"} << ":4711" << false << 1
+                                                    << noDisplay.arg(QStringLiteral("the display \":4711\" does not answer"));
+}
+
+// The program as the shell starts it: an answer that did not reach its reader, or a window
+// that cannot open, ends with 1 and the reason, never with 0 or an abort.
+void TestCommandLine::exitCodesTellTheTruth()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, display);
+    QFETCH(bool, fullDisk);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+    if (!display.isEmpty() && QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)))
+        QSKIP("A display of that number is there.");
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    if (!display.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    program.setProcessEnvironment(environment);
+    if (fullDisk)
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(QStringLiteral(LOKARA_PROGRAM), arguments);
+    QVERIFY(program.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    if (told.isEmpty())
+        QCOMPARE(errors, QString());
+    else
+        QVERIFY2(errors.split(QLatin1Char('\n')).contains(told), qPrintable(errors));
 }
 
 int main(int argc, char *argv[])
