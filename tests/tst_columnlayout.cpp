@@ -2,6 +2,7 @@
 #include "ColumnsText.h"
 #include "ResultChain.h"
 #include "SpecialFile.h"
+#include "TitleRowMouse.h"
 #include "TmpfsMount.h"
 
 #include "data/ClientDataSet.h"
@@ -762,8 +763,6 @@ void TestColumnLayout::unreadFileStaysUntilTheUserChangesTheLayout()
     }
     QCOMPARE(raised, QStringLiteral("Invalid stream format in file \"%1\"").arg(QFileInfo(path()).absoluteFilePath()));
 
-    QHeaderView *header = m_grid->horizontalHeader();
-    const int y = header->height() / 2;
     if (change == QLatin1String("reopen")) {
         m_chain->fill(kStatement);
     } else if (change == QLatin1String("program width")) {
@@ -781,17 +780,9 @@ void TestColumnLayout::unreadFileStaysUntilTheUserChangesTheLayout()
         });
         m_grid->ShowColumnsDialog();
     } else if (change == QLatin1String("drag border")) {
-        const int border = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
-        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
-        QTest::mouseMove(header->viewport(), QPoint(border + 30, y));
-        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 30, y));
+        DragBorder(m_grid->horizontalHeader(), 0, 30);
     } else if (change == QLatin1String("drag title")) {
-        const QPoint city(header->sectionViewportPosition(0) + 20, y);
-        const QPoint county(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, y);
-        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, city);
-        QTest::mouseMove(header->viewport(), city + QPoint(10, 0));
-        QTest::mouseMove(header->viewport(), county);
-        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, county);
+        DragTitleOnto(m_grid->horizontalHeader(), 0, 2);
     } else if (change == QLatin1String("mend")) {
         write(path(), layout(R"([{"FieldName": "STATE", "Visible": true}, {"FieldName": "CITY", "Visible": true}])"));
         m_grid->SetConfigFile(path());
