@@ -26,7 +26,7 @@ QString NoDisplayReason()
     if (const QString display = qEnvironmentVariable("DISPLAY"); !display.isEmpty())
         return QStringLiteral("the display \"%1\" does not answer").arg(display);
     if (const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY"); !wayland.isEmpty())
-        return QStringLiteral("the Wayland display \"%1\" does not answer").arg(wayland);
+        return QStringLiteral("DISPLAY is not set, and the Wayland display \"%1\" could not be used").arg(wayland);
     return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
 }
 

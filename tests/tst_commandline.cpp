@@ -155,6 +155,7 @@ void TestCommandLine::exitCodesTellTheTruth_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("display"); // DISPLAY, or none at all
+    QTest::addColumn<QString>("wayland"); // WAYLAND_DISPLAY, or none at all
     QTest::addColumn<bool>("fullDisk");   // standard output is /dev/full
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("told");    // a line of standard error
@@ -162,13 +163,17 @@ void TestCommandLine::exitCodesTellTheTruth_data()
     const QString cannotWrite = QStringLiteral("lokara: cannot write the output: ") + qt_error_string(ENOSPC);
     const QString noDisplay = QStringLiteral("lokara: no display was found: %1. Lokara opens a window: start it in a "
                                              "desktop session, or look places up with lokara-lookup.");
-    QTest::newRow("--help") << QStringList{"--help"} << "" << false << 0 << "";
-    QTest::newRow("--help to a full disk") << QStringList{"--help"} << "" << true << 1 << cannotWrite;
-    QTest::newRow("--version to a full disk") << QStringList{"--version"} << "" << true << 1 << cannotWrite;
-    QTest::newRow("no display at all") << QStringList() << "" << false << 1
+    QTest::newRow("--help") << QStringList{"--help"} << "" << "" << false << 0 << "";
+    QTest::newRow("--help to a full disk") << QStringList{"--help"} << "" << "" << true << 1 << cannotWrite;
+    QTest::newRow("--version to a full disk") << QStringList{"--version"} << "" << "" << true << 1 << cannotWrite;
+    QTest::newRow("no display at all") << QStringList() << "" << "" << false << 1
                                        << noDisplay.arg(QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set"));
-    QTest::newRow("a display that does not answer") << QStringList{"--database", "x.db"} << ":4711" << false << 1
-                                                    << noDisplay.arg(QStringLiteral("the display \":4711\" does not answer"));
+    QTest::newRow("a display that does not answer")
+        << QStringList{"--database", "x.db"} << ":4711" << "" << false << 1
+        << noDisplay.arg(QStringLiteral("the display \":4711\" does not answer"));
+    QTest::newRow("a Wayland display only")
+        << QStringList() << "" << "lokara-test-none" << false << 1
+        << noDisplay.arg(QStringLiteral("DISPLAY is not set, and the Wayland display \"lokara-test-none\" could not be used"));
 }
 
 // The program as the shell starts it: an answer that did not reach its reader, or a window
@@ -177,6 +182,7 @@ void TestCommandLine::exitCodesTellTheTruth()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, display);
+    QFETCH(QString, wayland);
     QFETCH(bool, fullDisk);
     QFETCH(int, exitCode);
     QFETCH(QString, told);
@@ -185,10 +191,12 @@ void TestCommandLine::exitCodesTellTheTruth()
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
         environment.remove(QLatin1String(name));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!wayland.isEmpty())
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
     program.setProcessEnvironment(environment);
     if (fullDisk)
         program.setStandardOutputFile(QStringLiteral("/dev/full"));
