@@ -46,7 +46,9 @@ QString DecodeArgument(const QByteArray &bytes)
     QString escaped;
     for (qsizetype i = 0; i < bytes.size();) {
         const auto lead = uchar(bytes.at(i));
-        const qsizetype length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+        // The length of the sequence the lead byte opens; 0 for a byte that opens none.
+        const qsizetype length =
+            lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
         if (length > 0 && i + length <= bytes.size()) {
             QStringDecoder one(QStringDecoder::Utf8);
             const QString character = one(bytes.mid(i, length));
@@ -66,8 +68,12 @@ QString DecodeArgument(const QByteArray &bytes)
 QString ShownArgument(const QString &text)
 {
     QString shown;
-    for (const QChar c : text)
-        shown += IsEscapedByte(c) ? QStringLiteral("\\x") + QString::number(c.unicode() - kEscapedByte, 16).toUpper() : QString(c);
+    for (const QChar c : text) {
+        if (IsEscapedByte(c))
+            shown += QStringLiteral("\\x") + QString::number(c.unicode() - kEscapedByte, 16).toUpper();
+        else
+            shown += c;
+    }
     return shown;
 }
 

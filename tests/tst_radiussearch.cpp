@@ -469,7 +469,8 @@ void TestRadiusSearch::placeTooLongToSortIsNamed_data()
     QTest::addColumn<QString>("zipCode");
     QTest::addColumn<QString>("named");
     QTest::newRow("a ZIP code") << "94111" << "the place with ZIP code 94111";
-    QTest::newRow("a ZIP code of a megabyte") << QString(1000000, QLatin1Char('9')) << "the place with ZIP code 999999999999999\u2026";
+    QTest::newRow("a ZIP code of a megabyte")
+        << QString(1000000, QLatin1Char('9')) << "the place with ZIP code 999999999999999\u2026";
     QTest::newRow("no ZIP code") << "" << "the place without a ZIP code";
 }
 

@@ -24,7 +24,8 @@ void TestShownText::longTextIsCutToItsBeginning_data()
     QTest::newRow("short") << "Fresno" << "Fresno";
     QTest::newRow("as long as is shown") << full << full;
     QTest::newRow("one more") << full + QLatin1Char('b') << full.left(kMaxShownLength - 1) + ellipsis;
-    QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('c')) << QString(kMaxShownLength - 1, QLatin1Char('c')) + ellipsis;
+    QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('c'))
+                                << QString(kMaxShownLength - 1, QLatin1Char('c')) + ellipsis;
     // A character of two code units where the cut falls is not split: it goes as a whole.
     QTest::newRow("a character across the cut")
         << full.left(kMaxShownLength - 2) + face + full << full.left(kMaxShownLength - 2) + ellipsis;
