@@ -17,6 +17,7 @@
 #include "search/CityTable.h"
 #include "search/PlaceLookup.h"
 #include "search/PlaceQuery.h"
+#include "search/RadiusQuery.h"
 #include "search/RadiusSearch.h"
 #include "search/StateCodes.h"
 
@@ -391,8 +392,7 @@ void TfLokaraMain::radGroupMilesRadiusClick()
         ShowMessage(plan.stopMessage);
         return;
     }
-    ADOQueryUSCities->SQL().SetText(plan.statement);
-    ADOQueryUSCities->Open();
+    OpenRadiusQuery(*ADOQueryUSCities, plan);
     CDSUSCities->Open();
     static const int widths[] = {144, 44, 144, 56, 100, 100};
     for (int column = 0; column < 6; ++column)

@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -41,6 +45,18 @@ QString AccessFileMessage(const QString &path)
         .arg(path, ShellWord(path), ShellWord(converted));
 }
 
+// A database file in WAL mode (the file format versions at bytes 18 and 19 are 2) with no
+// "-shm" file beside it.
+bool IsWalWithoutSharedMemory(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo::exists(path + QStringLiteral("-shm")) || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && head.startsWith(QByteArrayLiteral("SQLite format 3\0")) && head.at(18) == 2 &&
+           head.at(19) == 2;
+}
+
 } // namespace
 
 TSqliteConnection::TSqliteConnection(QObject *owner) : QObject(owner), m_timeLimit(kStatementTimeLimit)
@@ -71,25 +87,14 @@ int TSqliteConnection::StatementProgress(void *connection)
     return 1;
 }
 
-void TSqliteConnection::Open()
+sqlite3 *TSqliteConnection::OpenHandle(const QByteArray &name, int flags)
 {
-    if (m_db)
-        return;
-    const QFileInfo file(m_path);
-    if (m_path.isEmpty() || !file.exists())
-        throw ESQLiteError(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
-    // Opening a FIFO waits for a writer, a device may never answer: only a regular file is opened.
-    if (!file.isFile())
-        throw ESQLiteError(QStringLiteral("The database \"%1\" is not a regular file.").arg(m_path));
-
-    // An absolute path can never be read as a "file:" URI.
-    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, reason));
+        throw ESQLiteError(reason);
     }
     sqlite3_extended_result_codes(db, 1);
     // Another program may be writing the file: a statement waits for its lock a while
@@ -104,14 +109,61 @@ void TSqliteConnection::Open()
     try {
         // SQLite reads the file lazily; reading the schema version checks it is a database.
         TSqliteStatement(db, QStringLiteral("PRAGMA schema_version")).Step();
-    } catch (const ESQLiteError &error) {
+    } catch (const ESQLiteError &) {
         sqlite3_close(db);
+        throw;
+    }
+    return db;
+}
+
+void TSqliteConnection::Open()
+{
+    if (m_db)
+        return;
+    const auto cannotOpen = [this](const QString &reason) {
+        return ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, reason));
+    };
+    struct stat status;
+    const int failure = m_path.isEmpty() ? ENOENT : stat(QFile::encodeName(m_path).constData(), &status) == 0 ? 0 : errno;
+    if (failure == ENOENT)
+        throw ESQLiteError(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
+    // A loop of links, a folder on the way that may not be searched: the system says why.
+    if (failure != 0)
+        throw cannotOpen(qt_error_string(failure));
+    // Opening a FIFO waits for a writer, a device may never answer: only a regular file is opened.
+    if (!S_ISREG(status.st_mode))
+        throw ESQLiteError(QStringLiteral("The database \"%1\" is not a regular file.").arg(m_path));
+
+    const QString absolute = QFileInfo(m_path).absoluteFilePath();
+    try {
+        // An absolute path can never be read as a "file:" URI.
+        m_db = OpenHandle(QFile::encodeName(absolute), SQLITE_OPEN_READONLY);
+        return;
+    } catch (const ESQLiteError &error) {
         // An Access file gets its own message where SQLite calls it no database.
         if (AccessFilePageSize(m_path) > 0)
             throw EDatabaseError(AccessFileMessage(m_path));
-        throw ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, error.Message()));
+        // These name the file and say what to do already.
+        if (error.Cause() == ESQLiteError::TCause::Locked || error.Cause() == ESQLiteError::TCause::Damaged)
+            throw;
+        if (!IsWalWithoutSharedMemory(absolute))
+            throw cannotOpen(error.Message());
     }
-    m_db = db;
+    // A database in WAL mode is read through its "-shm" file, which a read-only folder cannot
+    // take. Without changes waiting in its "-wal" file the database file holds all of it, and no
+    // program is writing it (a writer keeps a "-shm" file beside it): SQLite reads it as it is
+    // (immutable), without the two files.
+    if (QFileInfo(absolute + QStringLiteral("-wal")).size() > 0)
+        throw cannotOpen(QStringLiteral("its latest changes wait in \"%1-wal\", which SQLite reads only with a file "
+                                        "\"%1-shm\" beside it, and the folder cannot take one. Open it once where it "
+                                        "can be written, or copy it with its -wal file to such a folder.")
+                             .arg(m_path));
+    try {
+        m_db = OpenHandle(QUrl::fromLocalFile(absolute).toEncoded(QUrl::FullyEncoded) + "?immutable=1",
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    } catch (const ESQLiteError &error) {
+        throw cannotOpen(error.Message());
+    }
 }
 
 void TSqliteConnection::Close()

@@ -15,8 +15,9 @@ static_assert(LDBL_MANT_DIG == 64, "long double must be x87 extended precision")
 
 namespace {
 
-const char kTemplate[] = "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE "
-                         "(LATITUDE BETWEEN %f AND %f) AND (LONGITUDE BETWEEN %f AND %f) ORDER BY CITY, ZIPCODE ";
+const char kSelect[] = "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE ";
+const char kCondition[] = "(LATITUDE BETWEEN %f AND %f) AND (LONGITUDE BETWEEN %f AND %f)";
+const char kOrder[] = " ORDER BY CITY, ZIPCODE ";
 
 const long double kLatitudeHalfWidths[kRadiusMiles.size()] = {0.143L, 0.286L, 0.428L, 0.571L, 0.715L};
 
@@ -142,17 +143,22 @@ QString StatementNumber(double value)
     return text;
 }
 
-QString RadiusStatement(const TRadiusBounds &bounds)
+QString RadiusCondition(const TRadiusBounds &bounds)
 {
     const QString numbers[4] = {StatementNumber(bounds.lowestLatitude), StatementNumber(bounds.highestLatitude),
                                 StatementNumber(bounds.lowestLongitude), StatementNumber(bounds.highestLongitude)};
-    static const QStringList parts = QString::fromLatin1(kTemplate).split(QStringLiteral("%f"));
-    QString statement;
-    statement.reserve(200);
-    statement += parts.at(0);
+    static const QStringList parts = QString::fromLatin1(kCondition).split(QStringLiteral("%f"));
+    QString condition;
+    condition.reserve(100);
+    condition += parts.at(0);
     for (int i = 0; i < 4; ++i)
-        statement += numbers[i] + parts.at(i + 1);
-    return statement;
+        condition += numbers[i] + parts.at(i + 1);
+    return condition;
+}
+
+QString RadiusStatement(const TRadiusBounds &bounds)
+{
+    return QLatin1String(kSelect) + RadiusCondition(bounds) + QLatin1String(kOrder);
 }
 
 TRadiusSearchPlan PlanRadiusSearch(const QString &storedLatitude, const QString &storedLongitude, int radiusIndex)
@@ -163,5 +169,6 @@ TRadiusSearchPlan PlanRadiusSearch(const QString &storedLatitude, const QString 
     const double longitude = StrToFloatDef(storedLongitude, 0);
     if (longitude == 0)
         return {QString(), QStringLiteral("No valid longitude-exiting")};
-    return {RadiusStatement(RadiusBounds(latitude, longitude, radiusIndex)), QString()};
+    const TRadiusBounds bounds = RadiusBounds(latitude, longitude, radiusIndex);
+    return {RadiusStatement(bounds), QString(), bounds};
 }

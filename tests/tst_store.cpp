@@ -1,6 +1,7 @@
 #include "CityFixture.h"
 #include "HostileDatabases.h"
 #include "ResultChain.h"
+#include "TmpfsMount.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
@@ -18,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -126,6 +128,12 @@ private slots:
     void longTextsAndManyRowsReadBack();
     void lockedDatabaseIsWaitedFor_data();
     void lockedDatabaseIsWaitedFor();
+    void damagedDatabaseIsNamed_data();
+    void damagedDatabaseIsNamed();
+    void nameThatCannotBeFollowedGivesTheSystemsReason_data();
+    void nameThatCannotBeFollowedGivesTheSystemsReason();
+    void walDatabaseOnAReadOnlyMount_data();
+    void walDatabaseOnAReadOnlyMount();
     void runawayStatementIsStopped_data();
     void runawayStatementIsStopped();
     void timeLimitCountsFromTheFirstStep();
@@ -818,6 +826,135 @@ void TestStore::lockedDatabaseIsWaitedFor()
         QCOMPARE(result, QStringLiteral("San Francisco"));
     } else {
         QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
+        // Which file, and what to do, not the statement that waited.
+        QCOMPARE(error, QStringLiteral("Cannot use the database \"%1\" now: the database is locked by another program. "
+                                       "Try again when that program is done with it.")
+                            .arg(fixture.path()));
+    }
+}
+
+void TestStore::damagedDatabaseIsNamed_data()
+{
+    QTest::addColumn<QString>("damaged"); // "schema" or the table whose page is spoilt
+    QTest::newRow("the schema") << "schema";
+    QTest::newRow("the city table") << "uscitiesdata";
+}
+
+// A file damaged where a statement reads it: the message names the file, says it is damaged
+// and what to do, and leaves the statement out.
+void TestStore::damagedDatabaseIsNamed()
+{
+    QFETCH(QString, damaged);
+    CityFixture fixture(CityFixture::sampleRows());
+    int page = 1;
+    if (damaged != QLatin1String("schema")) {
+        TSqliteConnection reader;
+        reader.SetDatabasePath(fixture.path());
+        reader.Open();
+        page = firstRow(reader, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"), {damaged},
+                        {"rootpage"})
+                   .toInt();
+    }
+    QVERIFY(DamageDatabasePage(fixture.path(), page));
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    QString error;
+    try {
+        connection.Open();
+        firstRow(connection, kZipLookup, {"94110"}, {"CITY"});
+    } catch (const ESQLiteError &e) {
+        error = e.Message();
+    }
+    QCOMPARE(error, QStringLiteral("The database \"%1\" is damaged (database disk image is malformed). Replace it "
+                                   "with a good copy, or make it again with lokara-makedb.")
+                        .arg(fixture.path()));
+}
+
+void TestStore::nameThatCannotBeFollowedGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("a link to itself") << "loop" << ELOOP;
+    QTest::newRow("a file where a folder should be") << "file as folder" << ENOTDIR;
+}
+
+void TestStore::nameThatCannotBeFollowedGivesTheSystemsReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("USCities.db"));
+    if (kind == QLatin1String("loop")) {
+        QVERIFY(QFile::link(path, path));
+    } else {
+        QVERIFY(WriteDatabaseFile(path, "x"));
+        path += QStringLiteral("/USCities.db");
+    }
+    TSqliteConnection connection;
+    connection.SetDatabasePath(path);
+    QString message;
+    try {
+        connection.Open();
+    } catch (const ESQLiteError &e) {
+        message = e.Message();
+    }
+    QCOMPARE(message, QStringLiteral("Cannot open the database \"%1\": %2").arg(path, qt_error_string(error)));
+}
+
+void TestStore::walDatabaseOnAReadOnlyMount_data()
+{
+    QTest::addColumn<bool>("changesWaiting"); // in its -wal file
+    QTest::newRow("all of it in the database file") << false;
+    QTest::newRow("changes waiting in its -wal file") << true;
+}
+
+// A database in WAL mode on a read-only file system, without its -shm file (which SQLite
+// removes when the last program closes it): read as it is, unless changes wait in its -wal
+// file, which SQLite cannot read without the -shm file. Then the message says why and what to do.
+void TestStore::walDatabaseOnAReadOnlyMount()
+{
+    QFETCH(bool, changesWaiting);
+    const TmpfsMount disk(4 << 20);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.failure()));
+    const QString path = disk.filePath(QStringLiteral("USCities.db"));
+    {
+        const CityFixture fixture(CityFixture::sampleRows());
+        QVERIFY(QFile::copy(fixture.path(), path));
+    }
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(writer, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (changesWaiting) {
+        // A program that ended without writing its changes into the database file.
+        sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(writer, "UPDATE uscitiesdata SET CITY = 'SF' WHERE ZIPCODE = '94110'", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+    }
+    QCOMPARE(sqlite3_close(writer), SQLITE_OK);
+    QFile::remove(path + QStringLiteral("-shm"));
+    QCOMPARE(QFileInfo::exists(path + QStringLiteral("-wal")), changesWaiting);
+    QCOMPARE(disk.makeReadOnly(), QString());
+
+    TSqliteConnection connection;
+    connection.SetDatabasePath(path);
+    QString result, error;
+    try {
+        connection.Open();
+        result = firstRow(connection, kZipLookup, {"94110"}, {"CITY"});
+    } catch (const ESQLiteError &e) {
+        error = e.Message();
+    }
+    if (changesWaiting) {
+        QCOMPARE(error, QStringLiteral("Cannot open the database \"%1\": its latest changes wait in \"%1-wal\", which "
+                                       "SQLite reads only with a file \"%1-shm\" beside it, and the folder cannot "
+                                       "take one. Open it once where it can be written, or copy it with its -wal file "
+                                       "to such a folder.")
+                            .arg(path));
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(result, QStringLiteral("San Francisco"));
     }
 }
 
