@@ -65,123 +65,174 @@ TLookupQuery ReadQueryLine(const QString &line)
     return {text, TPlaceQuery::CityState(text.left(split), text.mid(split + 1))};
 }
 
+namespace {
+
+// The options lokara-lookup takes, made once a parse.
+struct TLookupOptions
+{
+    QCommandLineOption radius{QStringLiteral("radius"), QString(), QStringLiteral("MILES")};
+    QCommandLineOption within{QStringLiteral("within"), QString(), QStringLiteral("DISTANCE")};
+    QCommandLineOption near{QStringLiteral("near"), QString(), QStringLiteral("LAT,LON")};
+    QCommandLineOption nearest{QStringLiteral("nearest"), QString(), QStringLiteral("COUNT")};
+    QCommandLineOption distance{QStringLiteral("distance")};
+    QCommandLineOption km{QStringLiteral("km")};
+    QCommandLineOption sort{QStringLiteral("sort"), QString(), QStringLiteral("COLUMN")};
+    QCommandLineOption format{QStringLiteral("format"), QString(), QStringLiteral("FORMAT")};
+    QCommandLineOption database{QStringLiteral("database"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{QStringList{QStringLiteral("v"), QStringLiteral("version")}};
+
+    QList<QCommandLineOption> All() const
+    {
+        return {radius, within, near, nearest, distance, km, sort, format, database, help, version};
+    }
+};
+
+const QString kTwoSearches = QStringLiteral("Give one of --radius, --within and --nearest.");
+const QString kBadPoint = QStringLiteral("The point must be a latitude (-90 to 90) and a longitude (-180 to 180) "
+                                         "separated by a comma, not \"%1\".");
+const QString kPlacesAndPoint = QStringLiteral("Give either places or --near, not both.");
+const QString kPointNeedsSearch = QStringLiteral("--near needs --within, --radius or --nearest.");
+const QString kNoPlace = QStringLiteral("Give a ZIP code, or a city and a state.");
+const QString kNeitherZipNorCity = QStringLiteral("\"%1\" is neither a ZIP code nor a city and a state (CITY,STATE).");
+const QString kBadRadius = QStringLiteral("The radius must be %1, not \"%2\".");
+const QString kBadWithin = QStringLiteral("The distance must be a number above 0 and up to %1, not \"%2\".");
+const QString kBadNearest = QStringLiteral("The count must be a whole number from 1 to %1, not \"%2\".");
+const QString kDistanceNeedsSearch = QStringLiteral("--distance and --km need --within, --radius or --nearest.");
+const QString kBadSort =
+    QStringLiteral("Cannot sort by \"%1\": give a column of the output, with - before it for descending order.");
+const QString kBadFormat = QStringLiteral("The format must be tsv, csv, json or geojson, not \"%1\".");
+const QString kEmptyDatabase = QStringLiteral("The database file name is empty.");
+
+// Each Read* below takes its part of the command line into the arguments and gives why that
+// part cannot be used, or an empty text.
+
+// The queries, or the point, to look up and search around.
+QString ReadPlaces(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
+{
+    const QStringList places = parser.positionalArguments();
+    if (parser.isSet(options.near)) {
+        result.near = ReadPoint(parser.value(options.near));
+        if (!result.near)
+            return kBadPoint.arg(parser.value(options.near));
+        if (!places.isEmpty())
+            return kPlacesAndPoint;
+        if (!parser.isSet(options.radius) && !parser.isSet(options.within) && !parser.isSet(options.nearest))
+            return kPointNeedsSearch;
+        return QString();
+    }
+    if (places.isEmpty())
+        return kNoPlace;
+    if (places.size() == 2 && places[0] != QLatin1String("-") && !IsZipCodeLike(places[0])) {
+        // Two words, the first no ZIP code: a city and its state, as the window takes them.
+        result.queries << TLookupQuery{TrimControls(places[0]) + QStringLiteral(", ") + TrimControls(places[1]),
+                                       TPlaceQuery::CityState(places[0], places[1])};
+        return result.queries[0].place.NamesAPlace() ? QString() : NoPlaceNamedMessage();
+    }
+    result.batch = places.size() > 1 || places[0] == QLatin1String("-");
+    for (const QString &place : places) {
+        const TLookupQuery query = place == QLatin1String("-") ? TLookupQuery{place, {}} : ReadQueryLine(place);
+        // A word of a city name given unquoted reads as neither.
+        if (result.batch && query.text != QLatin1String("-") && query.place.kind == TPlaceQuery::TKind::ZipCode &&
+            !IsZipCodeLike(query.text))
+            return kNeitherZipNorCity.arg(place);
+        result.queries << query;
+    }
+    if (!result.batch && !result.queries[0].place.NamesAPlace())
+        return NoPlaceNamedMessage();
+    return QString();
+}
+
+// What is listed around each place or point, and in which unit distances are.
+QString ReadSearch(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
+{
+    if (parser.isSet(options.radius)) {
+        result.search = TLookupArguments::TSearch::Radius;
+        result.radiusIndex = RadiusItem(parser.value(options.radius));
+        if (result.radiusIndex < 0)
+            return kBadRadius.arg(RadiusChoices(), parser.value(options.radius));
+    }
+    result.kilometres = parser.isSet(options.km);
+    if (parser.isSet(options.within)) {
+        result.search = TLookupArguments::TSearch::Within;
+        const std::optional<double> value = ReadNumber(parser.value(options.within));
+        if (!value || !(*value > 0 && *value <= kLargestWithin))
+            return kBadWithin.arg(kLargestWithin).arg(parser.value(options.within));
+        result.within = *value;
+    }
+    if (parser.isSet(options.nearest)) {
+        result.search = TLookupArguments::TSearch::Nearest;
+        bool ok = false;
+        result.nearest = parser.value(options.nearest).toInt(&ok);
+        if (!ok || result.nearest < 1 || result.nearest > kLargestNearest)
+            return kBadNearest.arg(kLargestNearest).arg(parser.value(options.nearest));
+    }
+    result.showDistance = parser.isSet(options.distance);
+    if ((result.showDistance || result.kilometres) && result.search == TLookupArguments::TSearch::None)
+        return kDistanceNeedsSearch;
+    return QString();
+}
+
+QString ReadSort(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
+{
+    if (!parser.isSet(options.sort))
+        return QString();
+    QString column = parser.value(options.sort);
+    result.sortDescending = column.startsWith(u'-');
+    if (result.sortDescending)
+        column.remove(0, 1);
+    column = column.toUpper();
+    const bool known = SortColumnNames().contains(column) && (column != QLatin1String("QUERY") || result.batch) &&
+                       (column != QLatin1String("DISTANCE") || result.search != TLookupArguments::TSearch::None);
+    if (!known)
+        return kBadSort.arg(parser.value(options.sort));
+    result.sortColumn = column;
+    return QString();
+}
+
+// The format of the output and the database read.
+QString ReadOutput(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
+{
+    if (parser.isSet(options.format)) {
+        const qsizetype index = kFormatNames.indexOf(parser.value(options.format));
+        if (index < 0)
+            return kBadFormat.arg(parser.value(options.format));
+        result.format = TLookupFormat(index);
+    }
+    if (parser.isSet(options.database)) {
+        result.databasePath = parser.value(options.database);
+        if (result.databasePath.isEmpty())
+            return kEmptyDatabase;
+    }
+    return QString();
+}
+
+} // namespace
+
 TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption radius(QStringLiteral("radius"), QString(), QStringLiteral("MILES"));
-    const QCommandLineOption within(QStringLiteral("within"), QString(), QStringLiteral("DISTANCE"));
-    const QCommandLineOption near(QStringLiteral("near"), QString(), QStringLiteral("LAT,LON"));
-    const QCommandLineOption nearest(QStringLiteral("nearest"), QString(), QStringLiteral("COUNT"));
-    const QCommandLineOption distance(QStringLiteral("distance"));
-    const QCommandLineOption km(QStringLiteral("km"));
-    const QCommandLineOption sort(QStringLiteral("sort"), QString(), QStringLiteral("COLUMN"));
-    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
-    const QCommandLineOption database(QStringLiteral("database"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({radius, within, near, nearest, distance, km, sort, format, database, help, version});
+    const TLookupOptions options;
+    parser.addOptions(options.All());
     if (!parser.parse(arguments))
         return BadUsage(parser.errorText());
 
     TLookupArguments result;
-    if (parser.isSet(help)) {
+    if (parser.isSet(options.help)) {
         result.action = TAction::Help;
         return result;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(options.version)) {
         result.action = TAction::Version;
         return result;
     }
-
-    const int searches = int(parser.isSet(radius)) + int(parser.isSet(within)) + int(parser.isSet(nearest));
-    if (searches > 1)
-        return BadUsage(QStringLiteral("Give one of --radius, --within and --nearest."));
-    const QStringList places = parser.positionalArguments();
-    if (parser.isSet(near)) {
-        result.near = ReadPoint(parser.value(near));
-        if (!result.near)
-            return BadUsage(QStringLiteral("The point must be a latitude (-90 to 90) and a longitude (-180 to 180) "
-                                           "separated by a comma, not \"%1\".")
-                                .arg(parser.value(near)));
-        if (!places.isEmpty())
-            return BadUsage(QStringLiteral("Give either places or --near, not both."));
-        if (searches == 0)
-            return BadUsage(QStringLiteral("--near needs --within, --radius or --nearest."));
-    } else if (places.isEmpty()) {
-        return BadUsage(QStringLiteral("Give a ZIP code, or a city and a state."));
-    } else if (places.size() == 2 && places[0] != QLatin1String("-") && !IsZipCodeLike(places[0])) {
-        // Two words, the first no ZIP code: a city and its state, as the window takes them.
-        result.queries << TLookupQuery{TrimControls(places[0]) + QStringLiteral(", ") + TrimControls(places[1]),
-                                       TPlaceQuery::CityState(places[0], places[1])};
-        if (!result.queries[0].place.NamesAPlace())
-            return BadUsage(NoPlaceNamedMessage());
-    } else {
-        result.batch = places.size() > 1 || places[0] == QLatin1String("-");
-        for (const QString &place : places) {
-            const TLookupQuery query = place == QLatin1String("-") ? TLookupQuery{place, {}} : ReadQueryLine(place);
-            // A word of a city name given unquoted reads as neither.
-            if (result.batch && query.text != QLatin1String("-") && query.place.kind == TPlaceQuery::TKind::ZipCode &&
-                !IsZipCodeLike(query.text))
-                return BadUsage(QStringLiteral("\"%1\" is neither a ZIP code nor a city and a state (CITY,STATE).").arg(place));
-            result.queries << query;
-        }
-        if (!result.batch && !result.queries[0].place.NamesAPlace())
-            return BadUsage(NoPlaceNamedMessage());
-    }
-
-    if (parser.isSet(radius)) {
-        result.search = TSearch::Radius;
-        result.radiusIndex = RadiusItem(parser.value(radius));
-        if (result.radiusIndex < 0)
-            return BadUsage(QStringLiteral("The radius must be %1, not \"%2\".").arg(RadiusChoices(), parser.value(radius)));
-    }
-    result.kilometres = parser.isSet(km);
-    if (parser.isSet(within)) {
-        result.search = TSearch::Within;
-        const std::optional<double> value = ReadNumber(parser.value(within));
-        if (!value || !(*value > 0 && *value <= kLargestWithin))
-            return BadUsage(QStringLiteral("The distance must be a number above 0 and up to %1, not \"%2\".")
-                                .arg(kLargestWithin)
-                                .arg(parser.value(within)));
-        result.within = *value;
-    }
-    if (parser.isSet(nearest)) {
-        result.search = TSearch::Nearest;
-        bool ok = false;
-        result.nearest = parser.value(nearest).toInt(&ok);
-        if (!ok || result.nearest < 1 || result.nearest > kLargestNearest)
-            return BadUsage(QStringLiteral("The count must be a whole number from 1 to %1, not \"%2\".")
-                                .arg(kLargestNearest)
-                                .arg(parser.value(nearest)));
-    }
-    result.showDistance = parser.isSet(distance);
-    if ((result.showDistance || result.kilometres) && result.search == TSearch::None)
-        return BadUsage(QStringLiteral("--distance and --km need --within, --radius or --nearest."));
-    if (parser.isSet(sort)) {
-        QString column = parser.value(sort);
-        result.sortDescending = column.startsWith(u'-');
-        if (result.sortDescending)
-            column.remove(0, 1);
-        column = column.toUpper();
-        const bool known = SortColumnNames().contains(column) && (column != QLatin1String("QUERY") || result.batch) &&
-                           (column != QLatin1String("DISTANCE") || result.search != TSearch::None);
-        if (!known)
-            return BadUsage(QStringLiteral("Cannot sort by \"%1\": give a column of the output, with - before it "
-                                           "for descending order.")
-                                .arg(parser.value(sort)));
-        result.sortColumn = column;
-    }
-    if (parser.isSet(format)) {
-        const qsizetype index = kFormatNames.indexOf(parser.value(format));
-        if (index < 0)
-            return BadUsage(QStringLiteral("The format must be tsv, csv, json or geojson, not \"%1\".").arg(parser.value(format)));
-        result.format = TLookupFormat(index);
-    }
-    if (parser.isSet(database)) {
-        result.databasePath = parser.value(database);
-        if (result.databasePath.isEmpty())
-            return BadUsage(QStringLiteral("The database file name is empty."));
+    if (int(parser.isSet(options.radius)) + int(parser.isSet(options.within)) + int(parser.isSet(options.nearest)) > 1)
+        return BadUsage(kTwoSearches);
+    for (const auto read : {ReadPlaces, ReadSearch, ReadSort, ReadOutput}) {
+        const QString problem = read(parser, options, result);
+        if (!problem.isEmpty())
+            return BadUsage(problem);
     }
     result.action = TAction::Lookup;
     return result;
