@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace {
 
 std::optional<TPlace> Place94110()
@@ -143,11 +145,22 @@ long StepThrough(sqlite3 *db, const std::string &statement)
     return rows;
 }
 
+// The tool's run, writing its output to a stream.
+void RunInProcess(TSqliteConnection &connection, const TLookupArguments &arguments, std::FILE *stream)
+{
+    TPlaceOutput output(stream, arguments, false);
+    TLookupRun run(connection, arguments, output, [](const QString &) {});
+    run.RunAll(STDIN_FILENO);
+    output.Finish(true);
+}
+
 void WithinInProcess(benchmark::State &state)
 {
     const std::optional<TPlace> place = Place94110();
     sqlite3 *db = nullptr;
-    if (!place || sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    std::FILE *devNull = std::fopen("/dev/null", "w");
+    std::FILE *check = std::tmpfile();
+    if (!place || !devNull || !check || sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         state.SkipWithError("cannot read 94110 from the city database");
         sqlite3_close(db);
         return;
@@ -160,15 +173,18 @@ void WithinInProcess(benchmark::State &state)
     connection.Open();
     const std::string box = CircleStatement(PointOf(*place), true);
     const std::string scan = CircleStatement(PointOf(*place), false);
+    RunInProcess(connection, arguments, check);
+    std::rewind(check);
+    long lines = 0;
+    for (int c; (c = std::fgetc(check)) != EOF;)
+        lines += c == '\n';
+    std::fclose(check);
     using Clock = std::chrono::steady_clock;
     std::vector<double> lookupTimes, boxTimes, scanTimes;
     long places = 0;
     for (auto _ : state) {
         auto start = Clock::now();
-        TLookupRun run(connection, arguments, [](const QString &) {});
-        run.RunAll(stdin);
-        const QByteArray text = PlaceOutputText(run.Rows(), run.Order(), run.ShownColumns(), arguments.format, false);
-        benchmark::DoNotOptimize(text.data());
+        RunInProcess(connection, arguments, devNull);
         lookupTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         start = Clock::now();
         places = StepThrough(db, box);
@@ -176,12 +192,14 @@ void WithinInProcess(benchmark::State &state)
         start = Clock::now();
         const long scanned = StepThrough(db, scan);
         scanTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        if (places != run.Rows().RowCount() || scanned != places) {
+        // The tool writes a title line too.
+        if (places + 1 != lines || scanned != places) {
             state.SkipWithError("the tool and the statements do not find the same number of places");
             break;
         }
         state.SetIterationTime(lookupTimes.back());
     }
+    std::fclose(devNull);
     sqlite3_close(db);
     state.counters["places"] = double(places);
     state.counters["lookup_median_ms"] = Median(lookupTimes) * 1e3;
@@ -189,6 +207,33 @@ void WithinInProcess(benchmark::State &state)
     state.counters["sqlite_scan_median_ms"] = Median(scanTimes) * 1e3;
     state.counters["ratio_box"] = Median(lookupTimes) / Median(boxTimes);
     state.counters["ratio_scan"] = Median(lookupTimes) / Median(scanTimes);
+}
+
+// Writes every ZIP code of the city table a line, and the first one alone into a second file;
+// gives how many there are, or -1.
+long WriteZipCodes(const std::string &all, const std::string &first)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT ZIPCODE FROM uscitiesdata", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    long count = 0;
+    {
+        std::ofstream lines(all);
+        std::ofstream alone(first);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const char *zip = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+            lines << zip << '\n';
+            if (count++ == 0)
+                alone << zip << '\n';
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
 }
 
 void BatchVersusShell(benchmark::State &state)
@@ -235,11 +280,45 @@ void BatchVersusShell(benchmark::State &state)
     state.counters["ratio"] = medians[0] / medians[1];
 }
 
+// The peak memory of the 41,490 ZIP codes through `lokara-lookup --within 50 -`, which writes
+// each query's places as it answers it, beside the peak of its first ZIP code alone: memory
+// must not grow with the number of queries.
+void BatchMemory(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const std::string zipCodes = dir.filePath(QStringLiteral("zipcodes.txt")).toStdString();
+    const std::string first = dir.filePath(QStringLiteral("first.txt")).toStdString();
+    const long queries = WriteZipCodes(zipCodes, first);
+    if (queries < 40000) {
+        state.SkipWithError("cannot read the ZIP codes");
+        return;
+    }
+    const int devNull = open("/dev/null", O_WRONLY);
+    const TCommand lookup{LOKARA_LOOKUP, "--within", "50", "-"};
+    TProcessRun all;
+    TProcessRun one;
+    for (auto _ : state) {
+        all = RunProcess(lookup, devNull, zipCodes);
+        one = RunProcess(lookup, devNull, first);
+        state.SetIterationTime(all.seconds);
+    }
+    close(devNull);
+    if (all.seconds < 0 || one.seconds < 0) {
+        state.SkipWithError("a run failed");
+        return;
+    }
+    state.counters["queries"] = double(queries);
+    state.counters["peak_mb_all"] = all.peakMb;
+    state.counters["peak_mb_first_alone"] = one.peakMb;
+    state.counters["seconds_all"] = all.seconds;
+}
+
 } // namespace
 
 BENCHMARK(LookupVersusShell)->Iterations(90)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(WithinVersusShell)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(WithinInProcess)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchVersusShell)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BatchMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 LOKARA_BENCHMARK_MAIN()

@@ -206,7 +206,10 @@ void TestLookupArguments::parse_data()
                                   << "lookup|zip|94110|||0|tsv||sort CITY";
     QTest::newRow("sort by ZIP code descending") << QStringList{"94110", "10001", "--sort=-ZipCode"}
                                                  << "lookup|zip|94110|||-1|tsv||batch, zip:10001 as \"10001\", sort -ZIPCODE";
-    QTest::newRow("sort by query in a batch") << QStringList{"-", "--sort", "query"} << "lookup|zip||||-1|tsv||batch, sort QUERY";
+    QTest::newRow("sort by query in a batch")
+        << QStringList{"-", "--sort", "query"}
+        << "bad usage: Each query's places are sorted on their own, in the order of the queries: sort by a place column, "
+           "not QUERY.";
     for (const char *column : {"query", "distance", "population", "", "-", "--city"}) {
         QTest::addRow("sort by %s, not offered", column)
             << QStringList{"94110", "--sort", column}

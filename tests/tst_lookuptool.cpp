@@ -130,6 +130,8 @@ private slots:
     void hostileDatabaseIsRefusedAtOnce();
     void batches_data();
     void batches();
+    void answersLeaveAsTheyAreFound_data();
+    void answersLeaveAsTheyAreFound();
     void distancesAreTheGreatCircle_data();
     void distancesAreTheGreatCircle();
     void geoJsonReadsBack();
@@ -560,12 +562,12 @@ void TestLookupTool::batches_data()
     QTest::newRow("megabytes without a line break") << QStringList{"-"} << QByteArray(3 << 20, 'a') + "\n94110\n" << 1
                                                     << titles + "94110\t" + sf
                                                     << line.arg(1).arg("The line is longer than 1000 characters.");
-    QTest::newRow("by query, descending, within 6 miles, with distances")
-        << QStringList{"94110", "94601", "--within", "6", "--distance", "--sort", "-query"} << QByteArray() << 0
-        << QStringLiteral("QUERY\t") + kPlaceTitles.chopped(1) + "\tDISTANCE\n" +
-               "94601\t94999\t\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t37.8\t-122.3\t4.7\n" + "94601\t" + oakland.chopped(1) + "\t0.0\n" +
-               "94110\t94998\tCañada\tCA\tPiñon\t37.7\t-122.35\t5.0\n" + "94110\t" + daly.chopped(1) + "\t5.3\n" + "94110\t" +
-               sf.chopped(1) + "\t0.0\n"
+    QTest::newRow("each query's places by distance, descending, within 6 miles")
+        << QStringList{"94110", "94601", "--within", "6", "--distance", "--sort", "-distance"} << QByteArray() << 0
+        << QStringLiteral("QUERY\t") + kPlaceTitles.chopped(1) + "\tDISTANCE\n" + "94110\t" + daly.chopped(1) + "\t5.3\n" +
+               "94110\t94998\tCañada\tCA\tPiñon\t37.7\t-122.35\t5.0\n" + "94110\t" + sf.chopped(1) + "\t0.0\n" +
+               "94601\t94999\t\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t37.8\t-122.3\t4.7\n" + "94601\t" + oakland.chopped(1) +
+               "\t0.0\n"
         << "";
     QTest::newRow("as JSON") << QStringList{"94110", "99999", "--format", "json"} << QByteArray() << 1
                              << "[\n  {\"QUERY\": \"94110\", \"ZIPCODE\": \"94110\", \"CITY\": \"San Francisco\", \"STATE\": \"CA\", "
@@ -589,6 +591,57 @@ void TestLookupTool::batches()
     QCOMPARE(result.out, out);
     QCOMPARE(result.err, err);
     QCOMPARE(result.exitCode, exitCode);
+}
+
+void TestLookupTool::answersLeaveAsTheyAreFound_data()
+{
+    QTest::addColumn<QString>("format");
+    // What the whole output is, once standard input has ended.
+    QTest::addColumn<QString>("out");
+    const QString sf = QStringLiteral("94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153");
+    const QString daly = QStringLiteral("94014\tDaly City\tCA\tSan Mateo\t37.6879\t-122.4702");
+    QTest::newRow("tsv") << "tsv" << QStringLiteral("QUERY\t") + kPlaceTitles + "94110\t" + sf + "\n94014\t" + daly + "\n";
+    QTest::newRow("csv") << "csv"
+                         << "QUERY,ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n94110," + QString(sf).replace(u'\t', u',') +
+                                "\r\n94014," + QString(daly).replace(u'\t', u',') + "\r\n";
+    const auto object = [](const char *zip, const char *city, const char *county, const char *latitude, const char *longitude) {
+        return QStringLiteral("{\"QUERY\": \"%1\", \"ZIPCODE\": \"%1\", \"CITY\": \"%2\", \"STATE\": \"CA\", \"COUNTY\": \"%3\", "
+                              "\"LATITUDE\": %4, \"LONGITUDE\": %5}")
+            .arg(zip, city, county, latitude, longitude);
+    };
+    QTest::newRow("json") << "json"
+                          << "[\n  " + object("94110", "San Francisco", "San Francisco", "37.7509", "-122.4153") + ",\n  " +
+                                 object("94014", "Daly City", "San Mateo", "37.6879", "-122.4702") + "\n]\n";
+    QTest::newRow("geojson") << "geojson"
+                             << "{\"type\": \"FeatureCollection\", \"features\": [\n"
+                                "  {\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": [-122.4153, 37.7509]}, "
+                                "\"properties\": {\"QUERY\": \"94110\", \"ZIPCODE\": \"94110\", \"CITY\": \"San Francisco\", \"STATE\": \"CA\", "
+                                "\"COUNTY\": \"San Francisco\"}},\n"
+                                "  {\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": [-122.4702, 37.6879]}, "
+                                "\"properties\": {\"QUERY\": \"94014\", \"ZIPCODE\": \"94014\", \"CITY\": \"Daly City\", \"STATE\": \"CA\", "
+                                "\"COUNTY\": \"San Mateo\"}}\n]}\n";
+}
+
+// A filter: each query's answer is on standard output while the next query is still to
+// come, and every format ends as one table or document.
+void TestLookupTool::answersLeaveAsTheyAreFound()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, out);
+    QProcess process;
+    process.start(QStringLiteral(LOKARA_LOOKUP), {QStringLiteral("--database"), m_fixture->path(), QStringLiteral("--format"), format,
+                                                  QStringLiteral("-")});
+    QString shown;
+    for (const char *zipCode : {"94110", "94014"}) {
+        process.write(QByteArray(zipCode) + '\n');
+        while (!shown.contains(QLatin1String(zipCode)) && process.waitForReadyRead(30000))
+            shown += QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(shown.contains(QLatin1String(zipCode)), zipCode);
+    }
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(shown + QString::fromUtf8(process.readAllStandardOutput()), out);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 void TestLookupTool::distancesAreTheGreatCircle_data()

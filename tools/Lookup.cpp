@@ -48,12 +48,12 @@ int Lookup(const TLookupArguments &arguments, const QString &databasePath)
     connection.SetDatabasePath(databasePath);
     connection.Open();
     CheckCityTable(connection);
-    TLookupRun run(connection, arguments, [](const QString &message) { PrintLine(stderr, message); });
-    const bool allFound = run.RunAll(stdin);
-    // A place alone that was not found has no table; a batch has one whatever it found, and
-    // JSON is always a document a script can read.
-    if (allFound || arguments.batch || arguments.format == TLookupFormat::Json || arguments.format == TLookupFormat::GeoJson)
-        Print(stdout, PlaceOutputText(run.Rows(), run.Order(), run.ShownColumns(), arguments.format, IsTerminal(stdout)));
+    TPlaceOutput output(stdout, arguments, IsTerminal(stdout));
+    TLookupRun run(connection, arguments, output, [](const QString &message) { PrintLine(stderr, message); });
+    const bool allFound = run.RunAll(STDIN_FILENO);
+    // A place alone that was not found has no table; a batch has one whatever it found. A
+    // failed output is reported once, by CheckedOutput.
+    output.Finish(allFound || arguments.batch);
     return allFound ? 0 : 1;
 }
 

@@ -101,6 +101,9 @@ const QString kBadNearest = QStringLiteral("The count must be a whole number fro
 const QString kDistanceNeedsSearch = QStringLiteral("--distance and --km need --within, --radius or --nearest.");
 const QString kBadSort =
     QStringLiteral("Cannot sort by \"%1\": give a column of the output, with - before it for descending order.");
+const QString kSortByQuery =
+    QStringLiteral("Each query's places are sorted on their own, in the order of the queries: sort by a place column, "
+                   "not QUERY.");
 const QString kBadFormat = QStringLiteral("The format must be tsv, csv, json or geojson, not \"%1\".");
 const QString kEmptyDatabase = QStringLiteral("The database file name is empty.");
 
@@ -182,7 +185,9 @@ QString ReadSort(const QCommandLineParser &parser, const TLookupOptions &options
     if (result.sortDescending)
         column.remove(0, 1);
     column = column.toUpper();
-    const bool known = SortColumnNames().contains(column) && (column != QLatin1String("QUERY") || result.batch) &&
+    if (column == QLatin1String("QUERY") && result.batch)
+        return kSortByQuery;
+    const bool known = PlaceColumnNames().contains(column) &&
                        (column != QLatin1String("DISTANCE") || result.search != TLookupArguments::TSearch::None);
     if (!known)
         return kBadSort.arg(parser.value(options.sort));
@@ -238,11 +243,6 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
     return result;
 }
 
-QStringList SortColumnNames()
-{
-    return QStringList{QStringLiteral("QUERY")} + PlaceColumnNames();
-}
-
 QString LookupUsage()
 {
     return QStringLiteral(
@@ -255,7 +255,8 @@ QString LookupUsage()
         "and prints their ZIP code, city, state, county, latitude and longitude; with a search,\n"
         "prints the places around each one instead. A ZIP+4 code reads as its ZIP code, and a\n"
         "ZIP code of 3 or 4 digits gets its leading zeros back. Several queries make one table\n"
-        "with a QUERY column first; a query not found is reported and the others go on.\n"
+        "with a QUERY column first, each query's places written as soon as it is answered; a\n"
+        "query not found is reported and the others go on.\n"
         "\n"
         "Options:\n"
         "  --radius MILES     list the places within about %1 miles, as the window does\n"
@@ -264,7 +265,8 @@ QString LookupUsage()
         "  --near LAT,LON     search around a point in decimal degrees instead of a place\n"
         "  --distance         add a DISTANCE column: the great-circle distance, to 0.1\n"
         "  --km               distances in kilometres (--within too)\n"
-        "  --sort COLUMN      sort by a column (ZIPCODE, CITY, ..., DISTANCE); -COLUMN descending\n"
+        "  --sort COLUMN      sort each query's places by a column (ZIPCODE, CITY, ..., DISTANCE);\n"
+        "                     -COLUMN descending\n"
         "  --format FORMAT    tsv (the default), csv, json or geojson; tsv and csv start with a\n"
         "                     title line\n"
         "  --database FILE    the city database to read, instead of the one installed with Lokara\n"

@@ -51,7 +51,8 @@ struct TLookupArguments
     int nearest = 0;
     bool showDistance = false;
     bool kilometres = false;
-    // The column the rows are sorted by, as named in the output; empty for the search's order.
+    // The place column each query's places are sorted by, as named in the output; empty for
+    // the search's order.
     QString sortColumn;
     bool sortDescending = false;
     TLookupFormat format = TLookupFormat::Tsv;
@@ -68,9 +69,6 @@ struct TLookupArguments
 // The largest distance --within takes, in miles or kilometres, and the largest --nearest count.
 inline constexpr double kLargestWithin = 500;
 inline constexpr int kLargestNearest = 100000;
-
-// The columns --sort takes, in output order: QUERY, then the place columns.
-QStringList SortColumnNames();
 
 // The text of --help.
 QString LookupUsage();

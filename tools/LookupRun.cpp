@@ -7,20 +7,19 @@
 #include "search/PlaceRows.h"
 #include "search/RadiusSearch.h"
 #include "search/ZipCodeText.h"
+#include "tools/LineReader.h"
+#include "tools/PlaceOutput.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <numeric>
 
-TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments,
+TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments, TPlaceOutput &output,
                        std::function<void(const QString &)> report)
-    : m_arguments(arguments), m_report(std::move(report)), m_finder(connection), m_circle(connection, arguments.EarthRadius())
+    : m_arguments(arguments), m_output(output), m_report(std::move(report)), m_finder(connection),
+      m_circle(connection, arguments.EarthRadius())
 {
-    using enum TFieldType;
-    m_table.Reset({ftString, ftString, ftString, ftString, ftString, ftFloat, ftFloat, ftFloat});
 }
 
-bool TLookupRun::RunAll(std::FILE *input)
+bool TLookupRun::RunAll(int input)
 {
     if (m_arguments.near) {
         const TGeoPoint point = *m_arguments.near;
@@ -28,47 +27,23 @@ bool TLookupRun::RunAll(std::FILE *input)
     }
     bool allFound = true;
     for (const TLookupQuery &query : m_arguments.queries) {
-        const bool found = query.text == QLatin1String("-") ? RunLines(input)
-                                                                                              : RunQuery(query, query.text);
+        const bool found = query.text == QLatin1String("-") ? RunLines(input) : RunQuery(query, query.text);
         allFound = found && allFound;
+        if (m_outputFailed)
+            return false;
     }
     return allFound;
 }
 
-namespace {
-
-// One line of input without its line break, at most kLongestQueryLine characters: the rest
-// of a longer line is read past, not kept, so no input can fill the memory. False at the end.
-bool ReadLine(std::FILE *input, QString &line, bool &tooLong)
+bool TLookupRun::RunLines(int input)
 {
-    // A character takes at most four bytes in UTF-8.
-    constexpr qsizetype kLongestBytes = 4 * kLongestQueryLine;
-    QByteArray bytes;
-    tooLong = false;
-    int c = std::getc(input);
-    if (c == EOF)
-        return false;
-    for (; c != EOF && c != '\n'; c = std::getc(input)) {
-        if (bytes.size() <= kLongestBytes)
-            bytes += char(c);
-        else
-            tooLong = true;
-    }
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
-    line = QString::fromUtf8(bytes);
-    tooLong = tooLong || line.size() > kLongestQueryLine;
-    return true;
-}
-
-} // namespace
-
-bool TLookupRun::RunLines(std::FILE *input)
-{
+    // While the next line is awaited, what is answered so far goes out: a program that feeds
+    // queries one at a time gets each answer before it sends the next.
+    TLineReader lines(input, kLongestQueryLine, [this] { m_outputFailed = !m_output.Flush() || m_outputFailed; });
     bool allFound = true;
     int lineNumber = 0;
     QString line;
-    for (bool tooLong = false; ReadLine(input, line, tooLong);) {
+    for (bool tooLong = false; !m_outputFailed && lines.Next(line, tooLong);) {
         ++lineNumber;
         const QString source = QStringLiteral("standard input, line %1").arg(lineNumber);
         if (tooLong) {
@@ -83,8 +58,8 @@ bool TLookupRun::RunLines(std::FILE *input)
         allFound = RunQuery(query, source + QStringLiteral(": ") + query.text) && allFound;
     }
     // A directory or a closed descriptor reads as an error, not as an empty list.
-    if (std::ferror(input)) {
-        Report(QStringLiteral("standard input"), qt_error_string(errno));
+    if (lines.Error() != 0) {
+        Report(QStringLiteral("standard input"), qt_error_string(lines.Error()));
         return false;
     }
     return allFound;
@@ -124,7 +99,7 @@ bool TLookupRun::LookUp(const TLookupQuery &query, const QString &source)
         return false;
     }
     if (m_arguments.search == TLookupArguments::TSearch::None) {
-        AppendRows(query.text, m_found);
+        Write(query.text, m_found);
         return true;
     }
     return SearchAround(query.text, source, PlacePoint(m_found, 0), m_found.DisplayText(0, kLatitudeColumn),
@@ -151,45 +126,24 @@ bool TLookupRun::SearchAround(const QString &queryText, const QString &source, c
     } else {
         m_circle.Nearest(*centre, m_arguments.nearest, m_around);
     }
-    AppendRows(queryText, m_around);
+    Write(queryText, m_around);
     return true;
 }
 
-void TLookupRun::AppendRows(const QString &queryText, const TRecordStore &places)
+void TLookupRun::Write(const QString &queryText, const TRecordStore &places)
 {
-    const QByteArray text = queryText.toUtf8();
-    for (int row = 0; row < places.RowCount(); ++row) {
-        m_table.AppendText(kQueryColumn, std::string_view(text.constData(), size_t(text.size())));
-        for (int column = 0; column < kPlaceColumnCount; ++column)
-            m_table.AppendValue(column + 1, places.Value(row, column));
-        m_table.EndRow();
+    std::vector<std::uint32_t> order;
+    if (m_arguments.sortColumn.isEmpty()) {
+        order.resize(size_t(places.RowCount()));
+        std::iota(order.begin(), order.end(), 0u);
+    } else {
+        const int column = int(PlaceColumnNames().indexOf(m_arguments.sortColumn));
+        order = BuildSortOrder(places, {{column, m_arguments.sortDescending, true}});
     }
+    m_outputFailed = !m_output.Write(queryText, places, order);
 }
 
 void TLookupRun::Report(const QString &source, const QString &message) const
 {
     m_report(QStringLiteral("lokara-lookup: %1: %2").arg(source, message));
-}
-
-std::vector<std::uint32_t> TLookupRun::Order() const
-{
-    if (m_arguments.sortColumn.isEmpty()) {
-        std::vector<std::uint32_t> order(size_t(m_table.RowCount()));
-        std::iota(order.begin(), order.end(), 0u);
-        return order;
-    }
-    const int column = int(SortColumnNames().indexOf(m_arguments.sortColumn));
-    return BuildSortOrder(m_table, {{column, m_arguments.sortDescending, true}});
-}
-
-std::vector<int> TLookupRun::ShownColumns() const
-{
-    std::vector<int> columns;
-    if (m_arguments.batch)
-        columns.push_back(kQueryColumn);
-    for (int column = 0; column < kDistanceColumn; ++column)
-        columns.push_back(column + 1);
-    if (m_arguments.showDistance)
-        columns.push_back(kDistanceColumn + 1);
-    return columns;
 }
