@@ -60,9 +60,10 @@ struct TRun
     QString err;
 };
 
-// Runs the tool with input on its standard input; terminal names the stream ("out" or "err") that goes to a terminal of its
+// Runs the tool with input on its standard input, in a locale (LC_ALL) when one is named; terminal names the stream ("out" or "err") that goes to a terminal of its
 // own instead of a pipe, in raw mode so that the test reads the very bytes written.
-TRun run(const QStringList &arguments, const QString &terminal = QString(), const QByteArray &input = QByteArray())
+TRun run(const QStringList &arguments, const QString &terminal = QString(), const QByteArray &input = QByteArray(),
+         const QString &locale = QString())
 {
     TRun result;
     int master = -1;
@@ -75,6 +76,11 @@ TRun run(const QStringList &arguments, const QString &terminal = QString(), cons
         fcntl(master, F_SETFL, O_NONBLOCK);
     }
     QProcess process;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+    }
     if (slave >= 0) {
         const int stream = terminal == QLatin1String("err") ? STDERR_FILENO : STDOUT_FILENO;
         process.setChildProcessModifier([slave, stream] { dup2(slave, stream); });
@@ -135,6 +141,10 @@ private slots:
     void distancesAreTheGreatCircle_data();
     void distancesAreTheGreatCircle();
     void geoJsonReadsBack();
+    void numbersAreTheSameInEveryLocale_data();
+    void numbersAreTheSameInEveryLocale();
+    void nearReadsBackWhatItWrote_data();
+    void nearReadsBackWhatItWrote();
 
 private:
     std::unique_ptr<CityFixture> m_fixture;
@@ -754,6 +764,60 @@ void TestLookupTool::geoJsonReadsBack()
     }
     QCOMPARE(features.first()["properties"]["QUERY"].toString(), QStringLiteral("94110"));
     QCOMPARE(features.last()["properties"]["QUERY"].toString(), QStringLiteral("10001"));
+}
+
+void TestLookupTool::numbersAreTheSameInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("format");
+    // A decimal comma; Arabic-Indic digits and bidi marks; Persian digits.
+    for (const char *locale : {"de_DE.UTF-8", "ar_EG.UTF-8", "fa_IR.UTF-8"}) {
+        for (const char *format : {"tsv", "csv", "json", "geojson"})
+            QTest::addRow("%s, %s", locale, format) << locale << format;
+    }
+}
+
+// Numbers leave in ASCII digits with a period whatever the locale, as they do in the C locale.
+void TestLookupTool::numbersAreTheSameInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, format);
+    const QStringList arguments{"--database", m_fixture->path(), "94110", "--within", "6", "--distance", "--format", format};
+    const TRun plain = run(arguments, QString(), QByteArray(), QStringLiteral("C.UTF-8"));
+    for (const char *number : {"37.7509", "-122.4153", "5.3", "37.6879"})
+        QVERIFY2(plain.out.contains(QLatin1String(number)), number);
+    const TRun localised = run(arguments, QString(), QByteArray(), locale);
+    QCOMPARE(localised.err, QString());
+    QCOMPARE(localised.exitCode, 0);
+    QCOMPARE(localised.out, plain.out);
+}
+
+void TestLookupTool::nearReadsBackWhatItWrote_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("format");
+    for (const char *locale : {"de_DE.UTF-8", "ar_EG.UTF-8", "fa_IR.UTF-8"}) {
+        QTest::addRow("%s, tsv", locale) << locale << "tsv";
+        QTest::addRow("%s, csv", locale) << locale << "csv";
+    }
+}
+
+// The latitude and longitude of a place as the tool writes them are a point --near takes,
+// in the same locale: the place is the nearest to it, at no distance.
+void TestLookupTool::nearReadsBackWhatItWrote()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, format);
+    const QStringList database{"--database", m_fixture->path()};
+    const TRun place = run(database + QStringList{"94014", "--format", format}, QString(), QByteArray(), locale);
+    QCOMPARE(place.exitCode, 0);
+    const QStringList cells = place.out.section(QLatin1Char('\n'), 1, 1).trimmed().split(format == QLatin1String("csv") ? u',' : u'\t');
+    QCOMPARE(cells.size(), 6);
+    const TRun nearest = run(database + QStringList{"--near", cells[4] + u',' + cells[5], "--nearest", "1", "--distance"}, QString(),
+                             QByteArray(), locale);
+    QCOMPARE(nearest.err, QString());
+    QCOMPARE(nearest.exitCode, 0);
+    QCOMPARE(nearest.out, kPlaceTitles.chopped(1) + "\tDISTANCE\n94014\tDaly City\tCA\tSan Mateo\t37.6879\t-122.4702\t0.0\n");
 }
 
 QTEST_GUILESS_MAIN(TestLookupTool)

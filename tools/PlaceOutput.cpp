@@ -16,13 +16,14 @@ double Rounded(double distance)
     return std::round(distance * 10) / 10;
 }
 
-// A value as the window shows it; a distance to its tenth.
-QString ShownText(const TRecordStore &places, int row, int column)
+// A value as text; a number as scripts read it in every locale, with ASCII digits and a
+// period (as the window shows it under the C locale), a distance to its tenth.
+QString PlainText(const TRecordStore &places, int row, int column)
 {
     const TValue value = places.Value(row, column);
-    if (column == kDistanceColumn && value.kind == TValueKind::Float)
-        return UserNumberLocale().toString(Rounded(value.number), 'f', 1);
-    return DisplayText(value);
+    if (value.kind != TValueKind::Float)
+        return DisplayText(value);
+    return column == kDistanceColumn ? QString::number(Rounded(value.number), 'f', 1) : FloatToStr(value.number, QLocale::c());
 }
 
 // JSON has no infinity; SQLite does.
@@ -42,7 +43,7 @@ void AppendJsonValue(QString &out, const TRecordStore &places, int row, int colu
         out += QString::number(value.integer);
         break;
     case TValueKind::Float:
-        out += column == kDistanceColumn ? QString::number(Rounded(value.number), 'f', 1) : JsonNumber(value.number);
+        out += column == kDistanceColumn ? PlainText(places, row, column) : JsonNumber(value.number);
         break;
     case TValueKind::Text:
     case TValueKind::Blob:
@@ -66,6 +67,7 @@ TPlaceOutput::TPlaceOutput(std::FILE *stream, const TLookupArguments &arguments,
     for (const QString &title : std::as_const(m_table.titles))
         m_table.textColumns << (title != names.at(kLatitudeColumn) && title != names.at(kLongitudeColumn) &&
                                 title != names.at(kDistanceColumn));
+    m_table.numberLocale = QLocale::c();
 }
 
 void TPlaceOutput::Put(const QByteArray &bytes)
@@ -80,10 +82,8 @@ void TPlaceOutput::Begin()
     m_begun = true;
     switch (m_format) {
     case TLookupFormat::Tsv:
-        Put(TableText(TTextTable{m_table.titles, {}}, TTableFormat::Tsv));
-        break;
     case TLookupFormat::Csv:
-        Put(TableText(TTextTable{m_table.titles, {}}, TTableFormat::Csv));
+        Put(TableText(TTextTable{m_table.titles, {}, {}, m_table.numberLocale}, TableFormat()));
         break;
     case TLookupFormat::Json:
         Put("[");
@@ -92,6 +92,11 @@ void TPlaceOutput::Begin()
         Put("{\"type\": \"FeatureCollection\", \"features\": [");
         break;
     }
+}
+
+TTableFormat TPlaceOutput::TableFormat() const
+{
+    return m_format == TLookupFormat::Csv ? TTableFormat::Csv : TTableFormat::Tsv;
 }
 
 bool TPlaceOutput::Write(const QString &queryText, const TRecordStore &places, const std::vector<std::uint32_t> &order)
@@ -118,10 +123,10 @@ QByteArray TPlaceOutput::DelimitedText(const QString &queryText, const TRecordSt
         if (m_batch)
             cells << shown(queryText);
         for (int column = 0; column < kDistanceColumn + int(m_distance); ++column)
-            cells << shown(ShownText(places, int(row), column));
+            cells << shown(PlainText(places, int(row), column));
         m_table.rows << cells;
     }
-    return TableRowsText(m_table, m_format == TLookupFormat::Csv ? TTableFormat::Csv : TTableFormat::Tsv);
+    return TableRowsText(m_table, TableFormat());
 }
 
 QByteArray TPlaceOutput::JsonText(const QString &queryText, const TRecordStore &places,

@@ -35,6 +35,8 @@ public:
 
 private:
     void Begin();
+    // The format of TSV or CSV.
+    TTableFormat TableFormat() const;
     void Put(const QByteArray &bytes);
     QByteArray DelimitedText(const QString &queryText, const TRecordStore &places, std::span<const std::uint32_t> order);
     QByteArray JsonText(const QString &queryText, const TRecordStore &places, std::span<const std::uint32_t> order);
