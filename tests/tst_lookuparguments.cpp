@@ -168,6 +168,18 @@ void TestLookupArguments::parse_data()
     QTest::newRow("standard input among ZIP codes")
         << QStringList{"94110", "-", "10001"} << "lookup|zip|94110|||-1|tsv||batch, zip: as \"-\", zip:10001 as \"10001\"";
     QTest::newRow("one city and state with a comma") << QStringList{"Boston,MA"} << "lookup|city/state||Boston|MA|-1|tsv|";
+    QTest::newRow("two cities with their states")
+        << QStringList{"Boston,MA", "Chicago,IL"} << "lookup|city/state||Boston|MA|-1|tsv||batch, city/state:Chicago/IL as \"Chicago,IL\"";
+    QTest::newRow("a city with its state, then a ZIP code")
+        << QStringList{"Boston,MA", "94110"} << "lookup|city/state||Boston|MA|-1|tsv||batch, zip:94110 as \"94110\"";
+    QTest::newRow("a city with its state, then standard input")
+        << QStringList{"Boston,MA", "-"} << "lookup|city/state||Boston|MA|-1|tsv||batch, zip: as \"-\"";
+    QTest::newRow("a city, then a city with its state")
+        << QStringList{"Boston", "Chicago,IL"} << "bad usage: \"Boston\" is neither a ZIP code nor a city and a state (CITY,STATE).";
+    QTest::newRow("a city, then a ZIP code")
+        << QStringList{"Boston", "94110"} << "bad usage: \"Boston\" is neither a ZIP code nor a city and a state (CITY,STATE).";
+    QTest::newRow("a city, then standard input")
+        << QStringList{"Boston", "-"} << "bad usage: \"Boston\" is neither a ZIP code nor a city and a state (CITY,STATE).";
     QTest::newRow("ZIP+4 alone") << QStringList{"94110-1234"} << "lookup|zip|94110-1234|||-1|tsv|";
 
     // Distances, circles and points.

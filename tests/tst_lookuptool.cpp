@@ -552,6 +552,10 @@ void TestLookupTool::batches_data()
     QTest::newRow("standard input among arguments, without a last line break")
         << QStringList{"94014", "-", "94601"} << QByteArray("94110") << 0 << titles + "94014\t" + daly + "94110\t" + sf + "94601\t" + oakland
         << "";
+    QTest::newRow("two cities with their states") << QStringList{"Fresno,CA", "O'Neill,NE"} << QByteArray() << 0
+                                                  << titles + "Fresno,CA\t" + fresno + "O'Neill,NE\t" + oNeill << "";
+    QTest::newRow("a city with its state, then standard input")
+        << QStringList{"Fresno,CA", "-"} << QByteArray("94110\n") << 0 << titles + "Fresno,CA\t" + fresno + "94110\t" + sf << "";
     QTest::newRow("nothing found") << QStringList{"-"} << QByteArray("99999\n") << 1 << titles
                                    << line.arg(1).arg("99999: No such ZipCode found");
     QTest::newRow("nothing given") << QStringList{"-"} << QByteArray() << 0 << titles << "";

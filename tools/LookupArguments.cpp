@@ -50,6 +50,14 @@ std::optional<TGeoPoint> ReadPoint(const QString &text)
     return TGeoPoint{*latitude, *longitude};
 }
 
+// A word that may be a city or a state: not a ZIP code, not "-" and no CITY,STATE (nor the
+// tab-separated form of a line), each of which makes a batch.
+bool IsCityOrState(const QString &word)
+{
+    const QString text = TrimControls(word);
+    return text != QLatin1String("-") && !IsZipCodeLike(text) && !text.contains(u',') && !text.contains(u'\t');
+}
+
 const QStringList kFormatNames{QStringLiteral("tsv"), QStringLiteral("csv"), QStringLiteral("json"), QStringLiteral("geojson")};
 
 } // namespace
@@ -126,8 +134,8 @@ QString ReadPlaces(const QCommandLineParser &parser, const TLookupOptions &optio
     }
     if (places.isEmpty())
         return kNoPlace;
-    if (places.size() == 2 && places[0] != QLatin1String("-") && !IsZipCodeLike(places[0])) {
-        // Two words, the first no ZIP code: a city and its state, as the window takes them.
+    if (places.size() == 2 && IsCityOrState(places[0]) && IsCityOrState(places[1])) {
+        // Two words, neither a query of a batch: a city and its state, as the window takes them.
         result.queries << TLookupQuery{TrimControls(places[0]) + QStringLiteral(", ") + TrimControls(places[1]),
                                        TPlaceQuery::CityState(places[0], places[1])};
         return result.queries[0].place.NamesAPlace() ? QString() : NoPlaceNamedMessage();
