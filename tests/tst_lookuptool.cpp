@@ -235,8 +235,13 @@ void TestLookupTool::outputs_data()
                daly.chopped(1) + "\t5.3\n" + sf.chopped(1) + "\t0.0\n"
         << "";
     QTest::newRow("within 1 mile of the ocean") << QStringList{"--near", "30,-140", "--within", "1"} << 0 << kPlaceTitles << "";
-    QTest::newRow("radius around a point at latitude 0") << QStringList{"--near", "0,10", "--radius", "10"} << 1 << ""
-                                                         << "lokara-lookup: --near: No valid latitude-exiting\n";
+    QTest::newRow("radius around a point on the equator") << QStringList{"--near", "0,10", "--radius", "10"} << 0
+                                                          << kPlaceTitles + "00000\tNull Island\tKS\tNowhere\t0\t10\n" << "";
+    QTest::newRow("radius around a point on the prime meridian")
+        << QStringList{"--near", "51.5,0", "--radius", "50", "--distance"} << 0
+        << kPlaceTitles.chopped(1) + "\tDISTANCE\n00001\tGreenwich\tKS\tNowhere\t51.5\t0\t0.0\n" << "";
+    QTest::newRow("radius around a pole, at the 180th meridian") << QStringList{"--near", "-90,180", "--radius", "10"} << 0
+                                                                 << kPlaceTitles << "";
     QTest::newRow("ZIP+4") << QStringList{"94110-1234"} << 0 << kPlaceTitles + sf << "";
     QTest::newRow("ZIP+4 without its hyphen") << QStringList{"941101234"} << 0 << kPlaceTitles + sf << "";
     const QString allston = QStringLiteral("02134\tAllston\tMA\tSuffolk\t42.3535\t-71.1329\n");

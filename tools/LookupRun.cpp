@@ -1,7 +1,6 @@
 #include "tools/LookupRun.h"
 
 #include "base/Exception.h"
-#include "base/NumberFormat.h"
 #include "data/SortOrder.h"
 #include "search/PlaceLookup.h"
 #include "search/PlaceRows.h"
@@ -23,7 +22,13 @@ bool TLookupRun::RunAll(int input)
 {
     if (m_arguments.near) {
         const TGeoPoint point = *m_arguments.near;
-        return SearchAround(QString(), QStringLiteral("--near"), point, FloatToStr(point.latitude), FloatToStr(point.longitude));
+        // A point typed is searched around wherever it is, on the equator and the prime meridian
+        // too: the window's rule that a 0 means no place is about the coordinates it stores.
+        const TRadiusSearchPlan radius =
+            m_arguments.search == TLookupArguments::TSearch::Radius
+                ? TRadiusSearchPlan{RadiusStatement(RadiusBounds(point.latitude, point.longitude, m_arguments.radiusIndex)), QString()}
+                : TRadiusSearchPlan();
+        return SearchAround(QString(), QStringLiteral("--near"), point, radius);
     }
     bool allFound = true;
     for (const TLookupQuery &query : m_arguments.queries) {
@@ -102,22 +107,24 @@ bool TLookupRun::LookUp(const TLookupQuery &query, const QString &source)
         Write(query.text, m_found);
         return true;
     }
-    return SearchAround(query.text, source, PlacePoint(m_found, 0), m_found.DisplayText(0, kLatitudeColumn),
-                        m_found.DisplayText(0, kLongitudeColumn));
+    // The window's radius search around the coordinates as the lookup read them, with its stop messages.
+    const TRadiusSearchPlan radius =
+        m_arguments.search == TLookupArguments::TSearch::Radius
+            ? PlanRadiusSearch(m_found.DisplayText(0, kLatitudeColumn), m_found.DisplayText(0, kLongitudeColumn), m_arguments.radiusIndex)
+            : TRadiusSearchPlan();
+    return SearchAround(query.text, source, PlacePoint(m_found, 0), radius);
 }
 
 bool TLookupRun::SearchAround(const QString &queryText, const QString &source, const std::optional<TGeoPoint> &centre,
-                              const QString &latitudeText, const QString &longitudeText)
+                              const TRadiusSearchPlan &radius)
 {
     ResetPlaceRows(m_around);
     if (m_arguments.search == TLookupArguments::TSearch::Radius) {
-        // The window's box around the coordinates as the lookup read them, and its stop messages.
-        const TRadiusSearchPlan plan = PlanRadiusSearch(latitudeText, longitudeText, m_arguments.radiusIndex);
-        if (!plan.stopMessage.isEmpty()) {
-            Report(source, plan.stopMessage);
+        if (!radius.stopMessage.isEmpty()) {
+            Report(source, radius.stopMessage);
             return false;
         }
-        m_circle.Box(plan.statement, centre, m_around);
+        m_circle.Box(radius.statement, centre, m_around);
     } else if (!centre) {
         Report(source, QStringLiteral("The place has no valid latitude and longitude."));
         return false;

@@ -4,6 +4,7 @@
 #include "search/CircleSearch.h"
 #include "search/PlaceFinder.h"
 #include "search/PlaceRows.h"
+#include "search/RadiusSearch.h"
 #include "tools/LookupArguments.h"
 
 #include <functional>
@@ -31,8 +32,9 @@ private:
     bool RunQuery(const TLookupQuery &query, const QString &source);
     bool LookUp(const TLookupQuery &query, const QString &source);
     bool RunLines(int input);
+    // radius: the window's box for a Radius search.
     bool SearchAround(const QString &queryText, const QString &source, const std::optional<TGeoPoint> &centre,
-                      const QString &latitudeText, const QString &longitudeText);
+                      const TRadiusSearchPlan &radius);
     void Write(const QString &queryText, const TRecordStore &places);
     void Report(const QString &source, const QString &message) const;
 
