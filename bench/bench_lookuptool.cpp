@@ -8,7 +8,8 @@
 //   that distance over every row. In-process too: the tool's run and output against SQLite
 //   stepping through the two statements.
 // - A batch: the 41,490 ZIP codes of the table through `lokara-lookup -` against the shell
-//   running the 41,490 lookups from one script.
+//   answering them from an imported list in one joined statement; and the peak memory of the
+//   41,490 ZIP codes with `--within 50`, beside that of one ZIP code.
 
 #include "BenchMain.h"
 #include "Median.h"
@@ -114,15 +115,19 @@ void WithinVersusShell(benchmark::State &state)
         state.SkipWithError("lokara-lookup and sqlite3 do not list the same number of places");
         return;
     }
-    const std::vector<double> medians = MediansInTurns(state, {{lookup, {}}, {box, {}}, {scan, {}}});
+    const std::vector<double> medians =
+        MediansInTurns(state, {{lookup, {}}, {box, {}}, {scan, {}}, {{LOKARA_LOOKUP, "--version"}, {}}});
     if (medians.empty())
         return;
     state.counters["places"] = double(lookupLines - 1);
     state.counters["lookup_median_ms"] = medians[0] * 1e3;
     state.counters["sqlite3_box_median_ms"] = medians[1] * 1e3;
     state.counters["sqlite3_scan_median_ms"] = medians[2] * 1e3;
+    // What starting the program (loading Qt Core) alone costs.
+    state.counters["lookup_start_median_ms"] = medians[3] * 1e3;
     state.counters["ratio_box"] = medians[0] / medians[1];
     state.counters["ratio_scan"] = medians[0] / medians[2];
+    state.counters["goal_ratio_box"] = 1.3;
 }
 
 // The rows of a statement, every column read as text as the shell prints it.
@@ -236,35 +241,25 @@ long WriteZipCodes(const std::string &all, const std::string &first)
     return count;
 }
 
+// The shell imports the list into a table of its own and answers it in one statement, each
+// ZIP code's first row as the lookup reads it, in the list's order.
+const char kJoinedLookups[] =
+    "SELECT q.zip, ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM temp.q AS q JOIN uscitiesdata AS u "
+    "ON u.rowid = (SELECT rowid FROM uscitiesdata WHERE ZIPCODE = q.zip LIMIT 1) ORDER BY q.rowid";
+
 void BatchVersusShell(benchmark::State &state)
 {
     QTemporaryDir dir;
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *stmt = nullptr;
-    if (!dir.isValid() || sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "SELECT ZIPCODE FROM uscitiesdata", -1, &stmt, nullptr) != SQLITE_OK) {
+    const std::string zipCodes = dir.filePath(QStringLiteral("zipcodes.txt")).toStdString();
+    const std::string first = dir.filePath(QStringLiteral("first.txt")).toStdString();
+    const long queries = WriteZipCodes(zipCodes, first);
+    if (queries < 40000) {
         state.SkipWithError("cannot read the ZIP codes");
-        sqlite3_close(db);
         return;
     }
-    const std::string zipCodes = dir.filePath(QStringLiteral("zipcodes.txt")).toStdString();
-    const std::string script = dir.filePath(QStringLiteral("lookups.sql")).toStdString();
-    long queries = 0;
-    {
-        std::ofstream lines(zipCodes);
-        std::ofstream lookups(script);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const std::string zip = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
-            lines << zip << '\n';
-            lookups << "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata WHERE ZIPCODE = '" << zip
-                    << "' LIMIT 1;\n";
-            ++queries;
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
     const TCommand lookup{LOKARA_LOOKUP, "-"};
-    const TCommand shell{"sqlite3", "-readonly", "-tabs", LOKARA_DATABASE, ".read " + script};
+    const TCommand shell{"sqlite3", "-readonly", "-tabs", LOKARA_DATABASE, "CREATE TEMP TABLE q(zip TEXT)",
+                         ".import --schema temp " + zipCodes + " q", kJoinedLookups};
     // The tool writes a title line too.
     const long lookupLines = OutputLines(lookup, zipCodes);
     if (lookupLines != queries + 1 || OutputLines(shell) != queries) {
@@ -276,8 +271,9 @@ void BatchVersusShell(benchmark::State &state)
         return;
     state.counters["queries"] = double(queries);
     state.counters["lookup_median_ms"] = medians[0] * 1e3;
-    state.counters["sqlite3_median_ms"] = medians[1] * 1e3;
+    state.counters["sqlite3_joined_median_ms"] = medians[1] * 1e3;
     state.counters["ratio"] = medians[0] / medians[1];
+    state.counters["goal_ratio"] = 3;
 }
 
 // The peak memory of the 41,490 ZIP codes through `lokara-lookup --within 50 -`, which writes

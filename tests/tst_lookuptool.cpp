@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -138,6 +140,7 @@ private slots:
     void batches();
     void answersLeaveAsTheyAreFound_data();
     void answersLeaveAsTheyAreFound();
+    void fileIsFreeWhileInputIsAwaited();
     void distancesAreTheGreatCircle_data();
     void distancesAreTheGreatCircle();
     void geoJsonReadsBack();
@@ -661,6 +664,32 @@ void TestLookupTool::answersLeaveAsTheyAreFound()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(shown + QString::fromUtf8(process.readAllStandardOutput()), out);
     QCOMPARE(process.exitCode(), 0);
+}
+
+// A batch reads in one read transaction, which it ends while it waits for the next line: in
+// the meantime another program writes the file without waiting.
+void TestLookupTool::fileIsFreeWhileInputIsAwaited()
+{
+    const CityFixture fixture(places());
+    QProcess process;
+    process.start(QStringLiteral(LOKARA_LOOKUP), {QStringLiteral("--database"), fixture.path(), QStringLiteral("-")});
+    process.write("94110\n");
+    QString shown;
+    while (!shown.contains(QLatin1String("94110")) && process.waitForReadyRead(30000))
+        shown += QString::fromUtf8(process.readAllStandardOutput());
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(fixture.path()).constData(), &writer), SQLITE_OK);
+    const int written = sqlite3_exec(writer, "UPDATE uscitiesdata SET COUNTY = 'Mission' WHERE ZIPCODE = '94110'", nullptr,
+                                     nullptr, nullptr);
+    sqlite3_close(writer);
+    QCOMPARE(written, SQLITE_OK);
+    process.write("94110\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(shown + QString::fromUtf8(process.readAllStandardOutput()),
+             QStringLiteral("QUERY\t") + kPlaceTitles + "94110\t94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\n" +
+                 "94110\t94110\tSan Francisco\tCA\tMission\t37.7509\t-122.4153\n");
 }
 
 void TestLookupTool::distancesAreTheGreatCircle_data()

@@ -13,14 +13,22 @@
 
 TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments, TPlaceOutput &output,
                        std::function<void(const QString &)> report)
-    : m_arguments(arguments), m_output(output), m_report(std::move(report)), m_finder(connection),
-      m_circle(connection, arguments.EarthRadius())
+    : m_arguments(arguments), m_output(output), m_report(std::move(report)), m_transaction(connection),
+      m_finder(connection), m_circle(connection, arguments.EarthRadius())
 {
 }
 
 bool TLookupRun::RunAll(int input)
 {
+    const bool allFound = RunQueries(input);
+    m_transaction.End();
+    return allFound;
+}
+
+bool TLookupRun::RunQueries(int input)
+{
     if (m_arguments.near) {
+        m_transaction.Hold();
         const TGeoPoint point = *m_arguments.near;
         // A point typed is searched around wherever it is, on the equator and the prime meridian
         // too: the window's rule that a 0 means no place is about the coordinates it stores.
@@ -28,11 +36,11 @@ bool TLookupRun::RunAll(int input)
             m_arguments.search == TLookupArguments::TSearch::Radius
                 ? TRadiusSearchPlan{RadiusStatement(RadiusBounds(point.latitude, point.longitude, m_arguments.radiusIndex)), QString()}
                 : TRadiusSearchPlan();
-        return SearchAround(QString(), QStringLiteral("--near"), point, radius);
+        return SearchAround(QStringLiteral("--near"), point, radius);
     }
     bool allFound = true;
     for (const TLookupQuery &query : m_arguments.queries) {
-        const bool found = query.text == QLatin1String("-") ? RunLines(input) : RunQuery(query, query.text);
+        const bool found = query.text == QLatin1String("-") ? RunLines(input) : RunQuery(query);
         allFound = found && allFound;
         if (m_outputFailed)
             return false;
@@ -44,15 +52,17 @@ bool TLookupRun::RunLines(int input)
 {
     // While the next line is awaited, what is answered so far goes out: a program that feeds
     // queries one at a time gets each answer before it sends the next.
-    TLineReader lines(input, kLongestQueryLine, [this] { m_outputFailed = !m_output.Flush() || m_outputFailed; });
+    // So is the file, to its writers.
+    TLineReader lines(input, kLongestQueryLine, [this] {
+        m_transaction.End();
+        m_outputFailed = !m_output.Flush() || m_outputFailed;
+    });
     bool allFound = true;
-    int lineNumber = 0;
     QString line;
     for (bool tooLong = false; !m_outputFailed && lines.Next(line, tooLong);) {
-        ++lineNumber;
-        const QString source = QStringLiteral("standard input, line %1").arg(lineNumber);
+        ++m_line;
         if (tooLong) {
-            Report(source, QStringLiteral("The line is longer than %1 characters.").arg(kLongestQueryLine));
+            Report(QString(), QStringLiteral("The line is longer than %1 characters.").arg(kLongestQueryLine));
             allFound = false;
             continue;
         }
@@ -60,8 +70,9 @@ bool TLookupRun::RunLines(int input)
         // Blank lines separate groups of queries in many files: they ask for nothing.
         if (query.text.isEmpty())
             continue;
-        allFound = RunQuery(query, source + QStringLiteral(": ") + query.text) && allFound;
+        allFound = RunQuery(query) && allFound;
     }
+    m_line = 0;
     // A directory or a closed descriptor reads as an error, not as an empty list.
     if (lines.Error() != 0) {
         Report(QStringLiteral("standard input"), qt_error_string(lines.Error()));
@@ -70,37 +81,38 @@ bool TLookupRun::RunLines(int input)
     return allFound;
 }
 
-bool TLookupRun::RunQuery(const TLookupQuery &query, const QString &source)
+bool TLookupRun::RunQuery(const TLookupQuery &query)
 {
     // A database error ends the run: its message says which query met it.
     try {
-        return LookUp(query, source);
+        m_transaction.Hold();
+        return LookUp(query);
     } catch (const Exception &error) {
-        throw Exception(QStringLiteral("%1: %2").arg(source, error.Message()));
+        throw Exception(QStringLiteral("%1: %2").arg(Source(query.text), error.Message()));
     }
 }
 
-bool TLookupRun::LookUp(const TLookupQuery &query, const QString &source)
+bool TLookupRun::LookUp(const TLookupQuery &query)
 {
     TPlaceQuery place = query.place;
     if (!place.NamesAPlace()) {
-        Report(source, NoPlaceNamedMessage());
+        Report(query.text, NoPlaceNamedMessage());
         return false;
     }
     if (place.kind == TPlaceQuery::TKind::ZipCode) {
         const TZipCodeText zip = ReadZipCode(place.zipCode);
         if (zip.form == TZipCodeText::TForm::NotAZipCode) {
-            Report(source, NotFoundMessage(place.kind, QString()));
+            Report(query.text, NotFoundMessage(place.kind, QString()));
             return false;
         }
         if (zip.form == TZipCodeText::TForm::ZerosRestored)
-            Report(source, QStringLiteral("read as ZIP code %1").arg(zip.zipCode));
+            Report(query.text, QStringLiteral("read as ZIP code %1").arg(zip.zipCode));
         place.zipCode = zip.zipCode;
     }
     ResetPlaceRows(m_found);
     const QString message = m_finder.Find(place, m_found);
     if (!message.isEmpty()) {
-        Report(source, message);
+        Report(query.text, message);
         return false;
     }
     if (m_arguments.search == TLookupArguments::TSearch::None) {
@@ -112,21 +124,21 @@ bool TLookupRun::LookUp(const TLookupQuery &query, const QString &source)
         m_arguments.search == TLookupArguments::TSearch::Radius
             ? PlanRadiusSearch(m_found.DisplayText(0, kLatitudeColumn), m_found.DisplayText(0, kLongitudeColumn), m_arguments.radiusIndex)
             : TRadiusSearchPlan();
-    return SearchAround(query.text, source, PlacePoint(m_found, 0), radius);
+    return SearchAround(query.text, PlacePoint(m_found, 0), radius);
 }
 
-bool TLookupRun::SearchAround(const QString &queryText, const QString &source, const std::optional<TGeoPoint> &centre,
+bool TLookupRun::SearchAround(const QString &queryText, const std::optional<TGeoPoint> &centre,
                               const TRadiusSearchPlan &radius)
 {
     ResetPlaceRows(m_around);
     if (m_arguments.search == TLookupArguments::TSearch::Radius) {
         if (!radius.stopMessage.isEmpty()) {
-            Report(source, radius.stopMessage);
+            Report(queryText, radius.stopMessage);
             return false;
         }
         m_circle.Box(radius.statement, centre, m_around);
     } else if (!centre) {
-        Report(source, QStringLiteral("The place has no valid latitude and longitude."));
+        Report(queryText, QStringLiteral("The place has no valid latitude and longitude."));
         return false;
     } else if (m_arguments.search == TLookupArguments::TSearch::Within) {
         m_circle.Within(*centre, m_arguments.within, m_around);
@@ -150,7 +162,15 @@ void TLookupRun::Write(const QString &queryText, const TRecordStore &places)
     m_outputFailed = !m_output.Write(queryText, places, order);
 }
 
-void TLookupRun::Report(const QString &source, const QString &message) const
+QString TLookupRun::Source(const QString &queryText) const
 {
-    m_report(QStringLiteral("lokara-lookup: %1: %2").arg(source, message));
+    if (m_line == 0)
+        return queryText;
+    const QString line = QStringLiteral("standard input, line %1").arg(m_line);
+    return queryText.isEmpty() ? line : line + QStringLiteral(": ") + queryText;
+}
+
+void TLookupRun::Report(const QString &queryText, const QString &message) const
+{
+    m_report(QStringLiteral("lokara-lookup: %1: %2").arg(Source(queryText), message));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ReadTransaction.h"
 #include "data/RecordStore.h"
 #include "search/CircleSearch.h"
 #include "search/PlaceFinder.h"
@@ -29,22 +30,29 @@ public:
     bool RunAll(int input);
 
 private:
-    bool RunQuery(const TLookupQuery &query, const QString &source);
-    bool LookUp(const TLookupQuery &query, const QString &source);
+    bool RunQueries(int input);
+    bool RunQuery(const TLookupQuery &query);
+    bool LookUp(const TLookupQuery &query);
     bool RunLines(int input);
     // radius: the window's box for a Radius search.
-    bool SearchAround(const QString &queryText, const QString &source, const std::optional<TGeoPoint> &centre,
+    bool SearchAround(const QString &queryText, const std::optional<TGeoPoint> &centre,
                       const TRadiusSearchPlan &radius);
     void Write(const QString &queryText, const TRecordStore &places);
-    void Report(const QString &source, const QString &message) const;
+    // What a message names: the query as given, after its line of standard input.
+    QString Source(const QString &queryText) const;
+    void Report(const QString &queryText, const QString &message) const;
 
     const TLookupArguments &m_arguments;
     TPlaceOutput &m_output;
     std::function<void(const QString &)> m_report;
+    // Every query of a run reads in it (ended while the next line of input is awaited).
+    TReadTransaction m_transaction;
     TPlaceFinder m_finder;
     TCircleSearch m_circle;
     TRecordStore m_found;
     TRecordStore m_around;
+    // The line of standard input being answered, 0 for an argument.
+    int m_line = 0;
     // The output failed: the run stops.
     bool m_outputFailed = false;
 };
