@@ -188,9 +188,16 @@ void TestLookupArguments::parse_data()
         << "lookup|zip|94110|||-1|tsv||within 37.5, distance, km, sort -DISTANCE";
     QTest::newRow("within the largest distance") << QStringList{"94110", "--within=500"} << "lookup|zip|94110|||-1|tsv||within 500";
     QTest::newRow("within a fraction of a mile") << QStringList{"94110", "--within", ".5"} << "lookup|zip|94110|||-1|tsv||within 0.5";
-    const QString badWithin = QStringLiteral("bad usage: The distance must be a number above 0 and up to 500, not \"%1\".");
-    for (const char *distance : {"0", "-1", "500.01", "nan", "inf", "1e999", "", "10 miles", "0x10", "1,5"})
+    QTest::newRow("within half the Earth's circumference")
+        << QStringList{"94110", "--within", "12450"} << "lookup|zip|94110|||-1|tsv||within 12450";
+    QTest::newRow("within half the Earth's circumference in kilometres")
+        << QStringList{"94110", "--within", "20037", "--km"} << "lookup|zip|94110|||-1|tsv||within 20037, km";
+    const QString badWithin = QStringLiteral("bad usage: The distance must be a number above 0 and up to 12450, not \"%1\".");
+    for (const char *distance : {"0", "-1", "12450.01", "nan", "inf", "1e999", "", "10 miles", "0x10", "1,5"})
         QTest::addRow("within %s", distance) << QStringList{"94110", "--within", distance} << badWithin.arg(distance);
+    QTest::newRow("within more kilometres than half the circumference")
+        << QStringList{"94110", "--km", "--within", "20037.01"}
+        << "bad usage: The distance must be a number above 0 and up to 20037, not \"20037.01\".";
     QTest::newRow("nearest to a point")
         << QStringList{"--near", "-89.9976,139.2729", "--nearest", "1"} << "lookup|zip||||-1|tsv||near -89.9976,139.2729, nearest 1";
     QTest::newRow("radius around a point") << QStringList{"--near=37.75,-122.41", "--radius", "10", "--distance"}

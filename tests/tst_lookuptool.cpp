@@ -257,7 +257,7 @@ void TestLookupTool::outputs_data()
                                                 << "lokara-lookup: 94110-12: No such ZipCode found\n";
     QTest::newRow("not digits") << QStringList{"9411O"} << 1 << "" << "lokara-lookup: 9411O: No such ZipCode found\n";
     QTest::newRow("a distance too large to be a number") << QStringList{"94110", "--within", "1e999"} << 2 << ""
-        << usageError("The distance must be a number above 0 and up to 500, not \"1e999\".");
+        << usageError("The distance must be a number above 0 and up to 12450, not \"1e999\".");
     QTest::newRow("unknown ZIP code") << QStringList{"99999"} << 1 << "" << "lokara-lookup: 99999: No such ZipCode found\n";
     QTest::newRow("unknown ZIP code as JSON") << QStringList{"99999", "--format", "json"} << 1 << "[]\n"
                                               << "lokara-lookup: 99999: No such ZipCode found\n";
@@ -713,6 +713,9 @@ void TestLookupTool::distancesAreTheGreatCircle_data()
         << QStringList{"--near", "-89.9976,139.2729", "--nearest", "3"} << "96598" << 0.0 << 0.0;
     QTest::newRow("a point on the 180th meridian") << QStringList{"--near", "51.7,180", "--within", "250"} << "99546" << 0.0
                                                    << 0.0;
+    QTest::newRow("half the Earth's circumference from the South Pole station, every place")
+        << QStringList{"96598", "--within", "12450"} << "99546" << 0.0 << 0.0;
+    QTest::newRow("5000 km from New York") << QStringList{"10001", "--within", "5000", "--km"} << "90210" << 0.0 << 0.0;
 }
 
 // Every DISTANCE is the great-circle distance by the spherical law of cosines, computed here

@@ -167,8 +167,9 @@ QString ReadSearch(const QCommandLineParser &parser, const TLookupOptions &optio
     if (parser.isSet(options.within)) {
         result.search = TLookupArguments::TSearch::Within;
         const std::optional<double> value = ReadNumber(parser.value(options.within));
-        if (!value || !(*value > 0 && *value <= kLargestWithin))
-            return kBadWithin.arg(kLargestWithin).arg(parser.value(options.within));
+        const double largest = result.kilometres ? kLargestWithinKilometres : kLargestWithinMiles;
+        if (!value || !(*value > 0 && *value <= largest))
+            return kBadWithin.arg(largest).arg(parser.value(options.within));
         result.within = *value;
     }
     if (parser.isSet(options.nearest)) {
@@ -268,7 +269,8 @@ QString LookupUsage()
         "\n"
         "Options:\n"
         "  --radius MILES     list the places within about %1 miles, as the window does\n"
-        "  --within DISTANCE  list the places at most DISTANCE miles away (above 0, up to 500)\n"
+        "  --within DISTANCE  list the places at most DISTANCE miles away (above 0, up to 12450,\n"
+        "                     half the Earth's circumference; 20037 with --km)\n"
         "  --nearest COUNT    list the COUNT places nearest, nearest first\n"
         "  --near LAT,LON     search around a point in decimal degrees instead of a place\n"
         "  --distance         add a DISTANCE column: the great-circle distance, to 0.1\n"

@@ -66,8 +66,11 @@ struct TLookupArguments
     static TLookupArguments Parse(const QStringList &arguments);
 };
 
-// The largest distance --within takes, in miles or kilometres, and the largest --nearest count.
-inline constexpr double kLargestWithin = 500;
+// The largest distance --within takes, in miles and in kilometres: half the Earth's
+// circumference at the equator, so a circle of it holds every place. And the largest --nearest
+// count.
+inline constexpr double kLargestWithinMiles = 12450;
+inline constexpr double kLargestWithinKilometres = 20037;
 inline constexpr int kLargestNearest = 100000;
 
 // The text of --help.
