@@ -10,11 +10,13 @@
 // - A batch: the 41,490 ZIP codes of the table through `lokara-lookup -` against the shell
 //   answering them from an imported list in one joined statement; and the peak memory of the
 //   41,490 ZIP codes with `--within 50`, beside that of one ZIP code.
+// - The names suggested for a city not found, in-process, against SQLite reading the names.
 
 #include "BenchMain.h"
 #include "Median.h"
 #include "ProcessRuns.h"
 #include "data/SqliteConnection.h"
+#include "search/CitySuggestions.h"
 #include "search/GreatCircle.h"
 #include "search/PlaceLookup.h"
 #include "search/RadiusSearch.h"
@@ -309,12 +311,47 @@ void BatchMemory(benchmark::State &state)
     state.counters["seconds_all"] = all.seconds;
 }
 
+// The names suggested for a city not found in the state of the most names (Pennsylvania,
+// 1,786), each time read afresh from the database, against SQLite reading those names alone.
+void SuggestionsInProcess(benchmark::State &state)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the city database");
+        sqlite3_close(db);
+        return;
+    }
+    TSqliteConnection connection;
+    connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
+    connection.Open();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> suggestTimes, readTimes;
+    QStringList names;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        names = TCitySuggestions(connection).Closest(QStringLiteral("Pitsburgh"), QStringLiteral("PA"), 3);
+        suggestTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        start = Clock::now();
+        const long read = StepThrough(db, "SELECT DISTINCT CITY FROM uscitiesdata WHERE STATE = 'PA' AND CITY IS NOT NULL");
+        readTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        if (names.isEmpty() || read < 1000) {
+            state.SkipWithError("no names suggested");
+            break;
+        }
+        state.SetIterationTime(suggestTimes.back());
+    }
+    sqlite3_close(db);
+    state.counters["suggest_median_ms"] = Median(suggestTimes) * 1e3;
+    state.counters["sqlite_names_median_ms"] = Median(readTimes) * 1e3;
+}
+
 } // namespace
 
 BENCHMARK(LookupVersusShell)->Iterations(90)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(WithinVersusShell)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(WithinInProcess)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchVersusShell)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SuggestionsInProcess)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BatchMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 LOKARA_BENCHMARK_MAIN()

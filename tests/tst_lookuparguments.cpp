@@ -103,6 +103,17 @@ void TestLookupArguments::parse_data()
     QTest::newRow("city and state trimmed") << QStringList{" San Francisco\r", "\tCA "}
                                             << "lookup|city/state||San Francisco|CA|-1|tsv|";
     QTest::newRow("city with an apostrophe") << QStringList{"O'Neill", "NE"} << "lookup|city/state||O'Neill|NE|-1|tsv|";
+    // A state's full name, as people type it, reads as its code.
+    for (const auto &[typed, code] : {std::pair{"Massachusetts", "MA"}, std::pair{"massachusetts", "MA"},
+                                      std::pair{" New   YORK\t", "NY"}, std::pair{"District of Columbia", "DC"},
+                                      std::pair{"armed forces europe", "AE"}, std::pair{"Puerto Rico", "PR"},
+                                      std::pair{"ma", "ma"}, std::pair{"Atlantis", "Atlantis"}}) {
+        QTest::addRow("state named \"%s\"", typed)
+            << QStringList{"Boston", typed} << QStringLiteral("lookup|city/state||Boston|%1|-1|tsv|").arg(code);
+    }
+    QTest::newRow("state named in CITY,STATE") << QStringList{"Boston,Massachusetts", "Albany, new york"}
+                                               << "lookup|city/state||Boston|MA|-1|tsv||batch, "
+                                                  "city/state:Albany/NY as \"Albany, new york\"";
     QTest::newRow("10 miles") << QStringList{"94110", "--radius", "10"} << "lookup|zip|94110|||0|tsv|";
     QTest::newRow("20 miles, with =") << QStringList{"94110", "--radius=20"} << "lookup|zip|94110|||1|tsv|";
     QTest::newRow("30 miles") << QStringList{"94110", "--radius", "30"} << "lookup|zip|94110|||2|tsv|";
@@ -131,6 +142,11 @@ void TestLookupArguments::parse_data()
                                              << "bad usage: \"Santa\" is neither a ZIP code nor a city and a state (CITY,STATE).";
     QTest::newRow("a word among ZIP codes") << QStringList{"94110", "10001x"}
                                             << "bad usage: \"10001x\" is neither a ZIP code nor a city and a state (CITY,STATE).";
+    const QString cityAlone = QStringLiteral("bad usage: \"%1\" is not a ZIP code, and a city needs its state: give CITY STATE, "
+                                             "or CITY,STATE among several queries.");
+    QTest::newRow("a city alone") << QStringList{"Boston"} << cityAlone.arg("Boston");
+    QTest::newRow("a city alone, in other letters") << QStringList{" Zürich "} << cityAlone.arg("Zürich");
+    QTest::newRow("a ZIP code mistyped") << QStringList{"9411O"} << "lookup|zip|9411O|||-1|tsv|";
     QTest::newRow("blank ZIP code") << QStringList{" \t"} << neither;
     QTest::newRow("empty ZIP code") << QStringList{""} << neither;
     QTest::newRow("blank city") << QStringList{"\x1f", "CA"} << neither;

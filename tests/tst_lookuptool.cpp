@@ -189,6 +189,16 @@ void TestLookupTool::outputs_data()
         << "[\n  {\"ZIPCODE\": \"93650\", \"CITY\": \"Fresno\", \"STATE\": \"CA\", \"COUNTY\": \"Fresno\", "
            "\"LATITUDE\": 36.8411, \"LONGITUDE\": -119.801}\n]\n"
         << "";
+    QTest::newRow("a state's full name in small letters") << QStringList{"fresno", "california"} << 0
+                                                          << kPlaceTitles + "93650\tFresno\tCA\tFresno\t36.8411\t-119.801\n" << "";
+    QTest::newRow("a city mistyped") << QStringList{"Fresnoo", "CA"} << 1 << ""
+                                     << "lokara-lookup: Fresnoo, CA: No such City/State combination found; did you mean Fresno?\n";
+    QTest::newRow("a city mistyped in a state named in full")
+        << QStringList{"San Fransisco", "California"} << 1 << ""
+        << "lokara-lookup: San Fransisco, California: No such City/State combination found; did you mean San Francisco?\n";
+    QTest::newRow("a city alone") << QStringList{"Fresno"} << 2 << ""
+                                  << usageError("\"Fresno\" is not a ZIP code, and a city needs its state: give CITY STATE, or "
+                                                "CITY,STATE among several queries.");
     QTest::newRow("city with an apostrophe") << QStringList{"O'Neill", "NE"} << 0
                                              << kPlaceTitles + "68763\tO'Neill\tNE\tHolt\t42.4578\t-98.6476\n" << "";
     QTest::newRow("latitude 0 without a radius is shown")
@@ -564,6 +574,11 @@ void TestLookupTool::batches_data()
                                                   << titles + "Fresno,CA\t" + fresno + "O'Neill,NE\t" + oNeill << "";
     QTest::newRow("a city with its state, then standard input")
         << QStringList{"Fresno,CA", "-"} << QByteArray("94110\n") << 0 << titles + "Fresno,CA\t" + fresno + "94110\t" + sf << "";
+    QTest::newRow("lines of a city alone, and of a state named in full")
+        << QStringList{"-"} << QByteArray("Fresno\nO'Neill,nebraska\nOneill\tNebraska\n") << 1 << titles + "O'Neill,nebraska\t" + oNeill
+        << line.arg(1).arg("Fresno: Not a ZIP code, and a city needs its state: give CITY,STATE or the city and the state "
+                           "separated by a tab.") +
+               line.arg(3).arg("Oneill\tNebraska: No such City/State combination found; did you mean O'Neill?");
     QTest::newRow("nothing found") << QStringList{"-"} << QByteArray("99999\n") << 1 << titles
                                    << line.arg(1).arg("99999: No such ZipCode found");
     QTest::newRow("nothing given") << QStringList{"-"} << QByteArray() << 0 << titles << "";

@@ -3,11 +3,13 @@
 #include "base/TextTrim.h"
 #include "search/PlaceRows.h"
 #include "search/RadiusSearch.h"
+#include "search/StateNames.h"
 #include "search/ZipCodeText.h"
 
 #include <QCommandLineParser>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -62,6 +64,16 @@ const QStringList kFormatNames{QStringLiteral("tsv"), QStringLiteral("csv"), QSt
 
 } // namespace
 
+namespace {
+
+// A city and its state as typed: a state's full name reads as its code.
+TPlaceQuery CityStateQuery(const QString &city, const QString &state)
+{
+    return TPlaceQuery::CityState(city, StateCodeOf(state));
+}
+
+} // namespace
+
 TLookupQuery ReadQueryLine(const QString &line)
 {
     const QString text = TrimControls(line);
@@ -70,7 +82,7 @@ TLookupQuery ReadQueryLine(const QString &line)
         split = text.lastIndexOf(u',');
     if (split < 0)
         return {text, TPlaceQuery::ZipCode(text)};
-    return {text, TPlaceQuery::CityState(text.left(split), text.mid(split + 1))};
+    return {text, CityStateQuery(text.left(split), text.mid(split + 1))};
 }
 
 namespace {
@@ -102,6 +114,9 @@ const QString kBadPoint = QStringLiteral("The point must be a latitude (-90 to 9
 const QString kPlacesAndPoint = QStringLiteral("Give either places or --near, not both.");
 const QString kPointNeedsSearch = QStringLiteral("--near needs --within, --radius or --nearest.");
 const QString kNoPlace = QStringLiteral("Give a ZIP code, or a city and a state.");
+const QString kCityNeedsState =
+    QStringLiteral("\"%1\" is not a ZIP code, and a city needs its state: give CITY STATE, or CITY,STATE among several "
+                   "queries.");
 const QString kNeitherZipNorCity = QStringLiteral("\"%1\" is neither a ZIP code nor a city and a state (CITY,STATE).");
 const QString kBadRadius = QStringLiteral("The radius must be %1, not \"%2\".");
 const QString kBadWithin = QStringLiteral("The distance must be a number above 0 and up to %1, not \"%2\".");
@@ -137,16 +152,18 @@ QString ReadPlaces(const QCommandLineParser &parser, const TLookupOptions &optio
     if (places.size() == 2 && IsCityOrState(places[0]) && IsCityOrState(places[1])) {
         // Two words, neither a query of a batch: a city and its state, as the window takes them.
         result.queries << TLookupQuery{TrimControls(places[0]) + QStringLiteral(", ") + TrimControls(places[1]),
-                                       TPlaceQuery::CityState(places[0], places[1])};
+                                       CityStateQuery(places[0], places[1])};
         return result.queries[0].place.NamesAPlace() ? QString() : NoPlaceNamedMessage();
     }
     result.batch = places.size() > 1 || places[0] == QLatin1String("-");
     for (const QString &place : places) {
         const TLookupQuery query = place == QLatin1String("-") ? TLookupQuery{place, {}} : ReadQueryLine(place);
         // A word of a city name given unquoted reads as neither.
-        if (result.batch && query.text != QLatin1String("-") && query.place.kind == TPlaceQuery::TKind::ZipCode &&
-            !IsZipCodeLike(query.text))
+        const bool zipCode = query.text != QLatin1String("-") && query.place.kind == TPlaceQuery::TKind::ZipCode;
+        if (result.batch && zipCode && !IsZipCodeLike(query.text))
             return kNeitherZipNorCity.arg(place);
+        if (zipCode && IsCityAlone(query.text))
+            return kCityNeedsState.arg(query.text);
         result.queries << query;
     }
     if (!result.batch && !result.queries[0].place.NamesAPlace())
@@ -252,6 +269,19 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
     return result;
 }
 
+bool IsCityAlone(const QString &text)
+{
+    const auto letter = [](QChar c) { return c.isLetter(); };
+    const auto digit = [](QChar c) { return c.isDigit(); };
+    return std::any_of(text.begin(), text.end(), letter) && std::none_of(text.begin(), text.end(), digit);
+}
+
+QString CityAloneMessage()
+{
+    return QStringLiteral("Not a ZIP code, and a city needs its state: give CITY,STATE or the city and the state "
+                          "separated by a tab.");
+}
+
 QString LookupUsage()
 {
     return QStringLiteral(
@@ -260,12 +290,13 @@ QString LookupUsage()
         "       lokara-lookup [OPTIONS] QUERY QUERY...    (each a ZIP code, or \"CITY,STATE\")\n"
         "       lokara-lookup [OPTIONS] -                 (one query a line from standard input)\n"
         "       lokara-lookup [OPTIONS] --near LAT,LON (--within DISTANCE | --radius MILES | --nearest COUNT)\n"
-        "Looks up places in the Lokara city database by ZIP code, or by city and state code,\n"
-        "and prints their ZIP code, city, state, county, latitude and longitude; with a search,\n"
-        "prints the places around each one instead. A ZIP+4 code reads as its ZIP code, and a\n"
-        "ZIP code of 3 or 4 digits gets its leading zeros back. Several queries make one table\n"
-        "with a QUERY column first, each query's places written as soon as it is answered; a\n"
-        "query not found is reported and the others go on.\n"
+        "Looks up places in the Lokara city database by ZIP code, or by city and state (its code\n"
+        "or full name, in any letter case), and prints their ZIP code, city, state, county,\n"
+        "latitude and longitude; a city not found gets the closest names of its state on\n"
+        "standard error. With a search, prints the places around each one instead. A ZIP+4\n"
+        "code reads as its ZIP code, and a ZIP code of 3 or 4 digits gets its leading zeros\n"
+        "back. Several queries make one table with a QUERY column first, each query's places\n"
+        "written as soon as it is answered; a query not found is reported and the others go on.\n"
         "\n"
         "Options:\n"
         "  --radius MILES     list the places within about %1 miles, as the window does\n"

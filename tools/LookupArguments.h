@@ -73,5 +73,11 @@ inline constexpr double kLargestWithinMiles = 12450;
 inline constexpr double kLargestWithinKilometres = 20037;
 inline constexpr int kLargestNearest = 100000;
 
+// A query that reads as a ZIP code but is a word of letters without digits: a city without its
+// state, not a ZIP code mistyped.
+bool IsCityAlone(const QString &text);
+// What a line of input that is a city alone is told.
+QString CityAloneMessage();
+
 // The text of --help.
 QString LookupUsage();

@@ -14,7 +14,7 @@
 TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments, TPlaceOutput &output,
                        std::function<void(const QString &)> report)
     : m_arguments(arguments), m_output(output), m_report(std::move(report)), m_transaction(connection),
-      m_finder(connection), m_circle(connection, arguments.EarthRadius())
+      m_finder(connection), m_suggestions(connection), m_circle(connection, arguments.EarthRadius())
 {
 }
 
@@ -99,6 +99,10 @@ bool TLookupRun::LookUp(const TLookupQuery &query)
         Report(query.text, NoPlaceNamedMessage());
         return false;
     }
+    if (place.kind == TPlaceQuery::TKind::ZipCode && IsCityAlone(place.zipCode)) {
+        Report(query.text, CityAloneMessage());
+        return false;
+    }
     if (place.kind == TPlaceQuery::TKind::ZipCode) {
         const TZipCodeText zip = ReadZipCode(place.zipCode);
         if (zip.form == TZipCodeText::TForm::NotAZipCode) {
@@ -112,7 +116,7 @@ bool TLookupRun::LookUp(const TLookupQuery &query)
     ResetPlaceRows(m_found);
     const QString message = m_finder.Find(place, m_found);
     if (!message.isEmpty()) {
-        Report(query.text, message);
+        Report(query.text, message + Suggestions(place));
         return false;
     }
     if (m_arguments.search == TLookupArguments::TSearch::None) {
@@ -160,6 +164,16 @@ void TLookupRun::Write(const QString &queryText, const TRecordStore &places)
         order = BuildSortOrder(places, {{column, m_arguments.sortDescending, true}});
     }
     m_outputFailed = !m_output.Write(queryText, places, order);
+}
+
+QString TLookupRun::Suggestions(const TPlaceQuery &place)
+{
+    // A city not found in its state is most often a city mistyped.
+    constexpr int kSuggestions = 3;
+    if (place.kind != TPlaceQuery::TKind::CityState)
+        return QString();
+    const QStringList names = m_suggestions.Closest(place.city, place.state, kSuggestions);
+    return names.isEmpty() ? QString() : QStringLiteral("; did you mean %1?").arg(names.join(QStringLiteral(", ")));
 }
 
 QString TLookupRun::Source(const QString &queryText) const

@@ -3,6 +3,7 @@
 #include "data/ReadTransaction.h"
 #include "data/RecordStore.h"
 #include "search/CircleSearch.h"
+#include "search/CitySuggestions.h"
 #include "search/PlaceFinder.h"
 #include "search/PlaceRows.h"
 #include "search/RadiusSearch.h"
@@ -38,6 +39,8 @@ private:
     bool SearchAround(const QString &queryText, const std::optional<TGeoPoint> &centre,
                       const TRadiusSearchPlan &radius);
     void Write(const QString &queryText, const TRecordStore &places);
+    // "; did you mean ...?" with the names of the state closest to a city not found, or empty.
+    QString Suggestions(const TPlaceQuery &place);
     // What a message names: the query as given, after its line of standard input.
     QString Source(const QString &queryText) const;
     void Report(const QString &queryText, const QString &message) const;
@@ -48,6 +51,7 @@ private:
     // Every query of a run reads in it (ended while the next line of input is awaited).
     TReadTransaction m_transaction;
     TPlaceFinder m_finder;
+    TCitySuggestions m_suggestions;
     TCircleSearch m_circle;
     TRecordStore m_found;
     TRecordStore m_around;
