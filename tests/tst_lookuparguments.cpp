@@ -41,6 +41,8 @@ QStringList extras(const TLookupArguments &arguments)
         words << QStringLiteral("within %1").arg(arguments.within);
     if (arguments.search == TLookupArguments::TSearch::Nearest)
         words << QStringLiteral("nearest %1").arg(arguments.nearest);
+    if (arguments.all)
+        words << QStringLiteral("all");
     if (arguments.showDistance)
         words << QStringLiteral("distance");
     if (arguments.kilometres)
@@ -252,6 +254,13 @@ void TestLookupArguments::parse_data()
                    .arg(column);
     }
     QTest::newRow("GeoJSON") << QStringList{"94110", "--format", "geojson"} << "lookup|zip|94110|||-1|geojson|";
+    QTest::newRow("every row of a city") << QStringList{"--all", "Boston", "MA"} << "lookup|city/state||Boston|MA|-1|tsv||all";
+    QTest::newRow("every row of a batch's lookups")
+        << QStringList{"-", "--all", "--sort", "zipcode"} << "lookup|zip||||-1|tsv||batch, all, sort ZIPCODE";
+    for (const char *search : {"--radius=10", "--within=5", "--nearest=3"}) {
+        QTest::addRow("every row with %s", search)
+            << QStringList{"94110", "--all", search} << "bad usage: --all lists every place a lookup finds: give it without a search.";
+    }
 
     QTest::newRow("the place is checked before the radius") << QStringList{" ", "--radius", "15"} << neither;
 }

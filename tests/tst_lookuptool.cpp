@@ -144,6 +144,8 @@ private slots:
     void distancesAreTheGreatCircle_data();
     void distancesAreTheGreatCircle();
     void geoJsonReadsBack();
+    void allIsEveryRowOfTheLookup_data();
+    void allIsEveryRowOfTheLookup();
     void numbersAreTheSameInEveryLocale_data();
     void numbersAreTheSameInEveryLocale();
     void nearReadsBackWhatItWrote_data();
@@ -199,6 +201,15 @@ void TestLookupTool::outputs_data()
     QTest::newRow("a city alone") << QStringList{"Fresno"} << 2 << ""
                                   << usageError("\"Fresno\" is not a ZIP code, and a city needs its state: give CITY STATE, or "
                                                 "CITY,STATE among several queries.");
+    QTest::newRow("every row of a city") << QStringList{"Fresno", "CA", "--all"} << 0
+                                         << kPlaceTitles + "93650\tFresno\tCA\tFresno\t36.8411\t-119.801\n"
+                                                           "93701\tFresno\tCA\tFresno\t36.7487\t-119.7868\n"
+                                         << "";
+    QTest::newRow("every row of a city, by ZIP code descending")
+        << QStringList{"Fresno", "CA", "--all", "--sort", "-zipcode", "--format", "csv"} << 0
+        << "ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n93701,Fresno,CA,Fresno,36.7487,-119.7868\r\n"
+           "93650,Fresno,CA,Fresno,36.8411,-119.801\r\n"
+        << "";
     QTest::newRow("city with an apostrophe") << QStringList{"O'Neill", "NE"} << 0
                                              << kPlaceTitles + "68763\tO'Neill\tNE\tHolt\t42.4578\t-98.6476\n" << "";
     QTest::newRow("latitude 0 without a radius is shown")
@@ -820,6 +831,49 @@ void TestLookupTool::geoJsonReadsBack()
     }
     QCOMPARE(features.first()["properties"]["QUERY"].toString(), QStringLiteral("94110"));
     QCOMPARE(features.last()["properties"]["QUERY"].toString(), QStringLiteral("10001"));
+}
+
+void TestLookupTool::allIsEveryRowOfTheLookup_data()
+{
+    QTest::addColumn<QStringList>("query");
+    QTest::addColumn<QString>("where");  // the lookup's condition, for SQLite's own API
+    QTest::addColumn<int>("rows");       // how many the city table holds, when known
+    QTest::newRow("Boston, MA") << QStringList{"Boston", "MA"} << "CITY = 'Boston' AND STATE = 'MA'" << 36;
+    QTest::newRow("boston, massachusetts") << QStringList{"boston", "massachusetts"} << "CITY = 'Boston' AND STATE = 'MA'" << 36;
+    QTest::newRow("a ZIP code of two rows") << QStringList{"96860"} << "ZIPCODE = '96860'" << 2;
+    QTest::newRow("a ZIP code of one row") << QStringList{"94110"} << "ZIPCODE = '94110'" << 1;
+}
+
+// --all prints every row of the city table that the lookup's condition holds, in the table's
+// order, the window's own row first.
+void TestLookupTool::allIsEveryRowOfTheLookup()
+{
+    QFETCH(QStringList, query);
+    QFETCH(QString, where);
+    QFETCH(int, rows);
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    QCOMPARE(sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const QByteArray sql = "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata WHERE " + where.toUtf8() +
+                           " ORDER BY rowid";
+    QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+    QString expected = kPlaceTitles;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList cells;
+        for (int column = 0; column < 6; ++column)
+            cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+        expected += cells.join(u'\t') + u'\n';
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    QCOMPARE(expected.count(u'\n') - 1, rows);
+
+    const TRun all = run(query + QStringList{"--all"});
+    QCOMPARE(all.err, QString());
+    QCOMPARE(all.exitCode, 0);
+    QCOMPARE(all.out, expected);
+    const TRun first = run(query);
+    QCOMPARE(first.out, expected.section(u'\n', 0, 1) + u'\n');
 }
 
 void TestLookupTool::numbersAreTheSameInEveryLocale_data()

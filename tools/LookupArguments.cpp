@@ -94,6 +94,7 @@ struct TLookupOptions
     QCommandLineOption within{QStringLiteral("within"), QString(), QStringLiteral("DISTANCE")};
     QCommandLineOption near{QStringLiteral("near"), QString(), QStringLiteral("LAT,LON")};
     QCommandLineOption nearest{QStringLiteral("nearest"), QString(), QStringLiteral("COUNT")};
+    QCommandLineOption all{QStringLiteral("all")};
     QCommandLineOption distance{QStringLiteral("distance")};
     QCommandLineOption km{QStringLiteral("km")};
     QCommandLineOption sort{QStringLiteral("sort"), QString(), QStringLiteral("COLUMN")};
@@ -104,7 +105,7 @@ struct TLookupOptions
 
     QList<QCommandLineOption> All() const
     {
-        return {radius, within, near, nearest, distance, km, sort, format, database, help, version};
+        return {radius, within, near, nearest, all, distance, km, sort, format, database, help, version};
     }
 };
 
@@ -121,6 +122,7 @@ const QString kNeitherZipNorCity = QStringLiteral("\"%1\" is neither a ZIP code 
 const QString kBadRadius = QStringLiteral("The radius must be %1, not \"%2\".");
 const QString kBadWithin = QStringLiteral("The distance must be a number above 0 and up to %1, not \"%2\".");
 const QString kBadNearest = QStringLiteral("The count must be a whole number from 1 to %1, not \"%2\".");
+const QString kAllWithSearch = QStringLiteral("--all lists every place a lookup finds: give it without a search.");
 const QString kDistanceNeedsSearch = QStringLiteral("--distance and --km need --within, --radius or --nearest.");
 const QString kBadSort =
     QStringLiteral("Cannot sort by \"%1\": give a column of the output, with - before it for descending order.");
@@ -196,6 +198,9 @@ QString ReadSearch(const QCommandLineParser &parser, const TLookupOptions &optio
         if (!ok || result.nearest < 1 || result.nearest > kLargestNearest)
             return kBadNearest.arg(kLargestNearest).arg(parser.value(options.nearest));
     }
+    result.all = parser.isSet(options.all);
+    if (result.all && result.search != TLookupArguments::TSearch::None)
+        return kAllWithSearch;
     result.showDistance = parser.isSet(options.distance);
     if ((result.showDistance || result.kilometres) && result.search == TLookupArguments::TSearch::None)
         return kDistanceNeedsSearch;
@@ -304,6 +309,7 @@ QString LookupUsage()
         "                     half the Earth's circumference; 20037 with --km)\n"
         "  --nearest COUNT    list the COUNT places nearest, nearest first\n"
         "  --near LAT,LON     search around a point in decimal degrees instead of a place\n"
+        "  --all              every place a lookup finds (each ZIP code of a city), not the first\n"
         "  --distance         add a DISTANCE column: the great-circle distance, to 0.1\n"
         "  --km               distances in kilometres (--within too)\n"
         "  --sort COLUMN      sort each query's places by a column (ZIPCODE, CITY, ..., DISTANCE);\n"
@@ -320,6 +326,7 @@ QString LookupUsage()
         "  lokara-lookup --near 40.7484,-73.9967 --nearest 3 --distance\n"
         "  lokara-lookup --near 37.75,-122.41 --radius 10 --format geojson > sf.geojson\n"
         "  lokara-lookup 94110-1234 2134 Boston,MA\n"
+        "  lokara-lookup --all Boston MA\n"
         "  printf '10001\\nBoston,MA\\n' | lokara-lookup --format json -\n"
         "\n"
         "Exit status: 0 when every query was found, 1 when one was not or the database failed\n"

@@ -49,6 +49,8 @@ struct TLookupArguments
     double within = 0;
     // The count of a Nearest search.
     int nearest = 0;
+    // Every row a lookup finds, not only the first.
+    bool all = false;
     bool showDistance = false;
     bool kilometres = false;
     // The place column each query's places are sorted by, as named in the output; empty for

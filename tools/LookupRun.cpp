@@ -14,7 +14,7 @@
 TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments, TPlaceOutput &output,
                        std::function<void(const QString &)> report)
     : m_arguments(arguments), m_output(output), m_report(std::move(report)), m_transaction(connection),
-      m_finder(connection), m_suggestions(connection), m_circle(connection, arguments.EarthRadius())
+      m_finder(connection, arguments.all), m_suggestions(connection), m_circle(connection, arguments.EarthRadius())
 {
 }
 
