@@ -41,6 +41,9 @@ QStringList extras(const TLookupArguments &arguments)
         words << QStringLiteral("within %1").arg(arguments.within);
     if (arguments.search == TLookupArguments::TSearch::Nearest)
         words << QStringLiteral("nearest %1").arg(arguments.nearest);
+    if (arguments.search == TLookupArguments::TSearch::To)
+        words << QStringLiteral("to ") + (arguments.toPoint ? QStringLiteral("point %1,%2").arg(arguments.toPoint->latitude).arg(arguments.toPoint->longitude)
+                                                            : queryText(arguments.to));
     if (arguments.all)
         words << QStringLiteral("all");
     if (arguments.showDistance)
@@ -230,15 +233,15 @@ void TestLookupArguments::parse_data()
     for (const char *count : {"0", "-3", "100001", "1.5", "x", "99999999999999999999"})
         QTest::addRow("nearest %s", count) << QStringList{"94110", "--nearest", count} << badCount.arg(count);
     QTest::newRow("a point without a search") << QStringList{"--near", "1,2"}
-                                              << "bad usage: --near needs --within, --radius or --nearest.";
+                                              << "bad usage: --near needs --within, --radius, --nearest or --to.";
     QTest::newRow("a point and a place") << QStringList{"94110", "--near", "1,2", "--nearest", "1"}
                                          << "bad usage: Give either places or --near, not both.";
     QTest::newRow("two searches") << QStringList{"94110", "--radius", "10", "--within", "10"}
                                   << "bad usage: Give one of --radius, --within and --nearest.";
     QTest::newRow("distance without a search") << QStringList{"94110", "--distance"}
-                                               << "bad usage: --distance and --km need --within, --radius or --nearest.";
+                                               << "bad usage: --distance and --km need --within, --radius, --nearest or --to.";
     QTest::newRow("kilometres without a search") << QStringList{"94110", "--km"}
-                                                 << "bad usage: --distance and --km need --within, --radius or --nearest.";
+                                                 << "bad usage: --distance and --km need --within, --radius, --nearest or --to.";
     QTest::newRow("sort by city") << QStringList{"94110", "--radius", "10", "--sort", "city"}
                                   << "lookup|zip|94110|||0|tsv||sort CITY";
     QTest::newRow("sort by ZIP code descending") << QStringList{"94110", "10001", "--sort=-ZipCode"}
@@ -255,11 +258,34 @@ void TestLookupArguments::parse_data()
     }
     QTest::newRow("GeoJSON") << QStringList{"94110", "--format", "geojson"} << "lookup|zip|94110|||-1|geojson|";
     QTest::newRow("every row of a city") << QStringList{"--all", "Boston", "MA"} << "lookup|city/state||Boston|MA|-1|tsv||all";
+    QTest::newRow("the distance to a ZIP code") << QStringList{"10001", "--to", "90210"}
+                                                << "lookup|zip|10001|||-1|tsv||to zip:90210 as \"90210\", distance";
+    QTest::newRow("the distance to a city, in kilometres, from a point")
+        << QStringList{"--near", "40.7484,-73.9967", "--to", "Beverly Hills,California", "--km"}
+        << "lookup|zip||||-1|tsv||near 40.7484,-73.9967, to city/state:Beverly Hills/CA as \"Beverly Hills,California\", "
+           "distance, km";
+    QTest::newRow("the distance to a point, for a batch") << QStringList{"-", "--to", "34.5,-118"}
+                                                          << "lookup|zip||||-1|tsv||batch, to point 34.5,-118, distance";
+    QTest::newRow("the distance to a ZIP code, sorted by distance") << QStringList{"10001", "--to=2134", "--sort=-distance"}
+                                                                    << "lookup|zip|10001|||-1|tsv||to zip:2134 as \"2134\", distance, "
+                                                                       "sort -DISTANCE";
+    const QString badTo = QStringLiteral("bad usage: --to takes a ZIP code, CITY,STATE or a point LAT,LON, not \"%1\".");
+    for (const char *to : {"Boston", "", " ", "Boston,"})
+        QTest::addRow("the distance to \"%s\"", to) << QStringList{"10001", "--to", to} << badTo.arg(to);
+    QTest::newRow("the distance to a point off the Earth") << QStringList{"10001", "--to", "91.0,0"} << badPoint.arg("91.0,0");
+    for (const char *search : {"--radius=10", "--within=5", "--nearest=3"}) {
+        QTest::addRow("the distance with %s", search)
+            << QStringList{"10001", "--to", "90210", search}
+            << "bad usage: --to gives the distance between two places: give it without --radius, --within or --nearest.";
+    }
+    QTest::newRow("every row and a distance") << QStringList{"Boston", "MA", "--all", "--to", "90210"}
+                                              << "bad usage: --all lists every place a lookup finds: give it without a search or --to.";
     QTest::newRow("every row of a batch's lookups")
         << QStringList{"-", "--all", "--sort", "zipcode"} << "lookup|zip||||-1|tsv||batch, all, sort ZIPCODE";
     for (const char *search : {"--radius=10", "--within=5", "--nearest=3"}) {
         QTest::addRow("every row with %s", search)
-            << QStringList{"94110", "--all", search} << "bad usage: --all lists every place a lookup finds: give it without a search.";
+            << QStringList{"94110", "--all", search}
+            << "bad usage: --all lists every place a lookup finds: give it without a search or --to.";
     }
 
     QTest::newRow("the place is checked before the radius") << QStringList{" ", "--radius", "15"} << neither;

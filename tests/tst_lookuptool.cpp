@@ -114,6 +114,29 @@ QString usageError(const QString &problem)
 
 const QString kPlaceTitles = QStringLiteral("ZIPCODE\tCITY\tSTATE\tCOUNTY\tLATITUDE\tLONGITUDE\n");
 
+// The rows of the installed city database that a condition holds, in the table's order, each
+// as its six columns separated by tabs: read with SQLite's own API.
+QStringList databaseRows(const QString &where)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata WHERE " + where.toUtf8() +
+                           " ORDER BY rowid";
+    if (sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList cells;
+            for (int column = 0; column < 6; ++column)
+                cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+            rows << cells.join(u'\t');
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
 } // namespace
 
 class TestLookupTool : public QObject
@@ -146,6 +169,8 @@ private slots:
     void geoJsonReadsBack();
     void allIsEveryRowOfTheLookup_data();
     void allIsEveryRowOfTheLookup();
+    void toPrintsBothEnds_data();
+    void toPrintsBothEnds();
     void numbersAreTheSameInEveryLocale_data();
     void numbersAreTheSameInEveryLocale();
     void nearReadsBackWhatItWrote_data();
@@ -201,6 +226,13 @@ void TestLookupTool::outputs_data()
     QTest::newRow("a city alone") << QStringList{"Fresno"} << 2 << ""
                                   << usageError("\"Fresno\" is not a ZIP code, and a city needs its state: give CITY STATE, or "
                                                 "CITY,STATE among several queries.");
+    QTest::newRow("the distance to a place not found") << QStringList{"94110", "--to", "99999"} << 1 << ""
+                                                       << "lokara-lookup: --to 99999: No such ZipCode found\n";
+    QTest::newRow("the distance to a city, in kilometres") << QStringList{"94110", "--to", "Oakland,CA", "--km"} << 0
+                                                           << kPlaceTitles.chopped(1) + "\tDISTANCE\n" +
+                                                                  "94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\t0.0\n"
+                                                                  "94601\tOakland\tCA\tAlameda\t37.7806\t-122.2166\t17.8\n"
+                                                           << "";
     QTest::newRow("every row of a city") << QStringList{"Fresno", "CA", "--all"} << 0
                                          << kPlaceTitles + "93650\tFresno\tCA\tFresno\t36.8411\t-119.801\n"
                                                            "93701\tFresno\tCA\tFresno\t36.7487\t-119.7868\n"
@@ -739,6 +771,12 @@ void TestLookupTool::distancesAreTheGreatCircle_data()
         << QStringList{"--near", "-89.9976,139.2729", "--nearest", "3"} << "96598" << 0.0 << 0.0;
     QTest::newRow("a point on the 180th meridian") << QStringList{"--near", "51.7,180", "--within", "250"} << "99546" << 0.0
                                                    << 0.0;
+    QTest::newRow("New York 10001 to Beverly Hills 90210, by --to") << QStringList{"10001", "--to", "90210"} << "90210" << 2445.5
+                                                                   << 0.005;
+    QTest::newRow("Adak 99546 to FPO 96507 by --to, in kilometres") << QStringList{"99546", "--to", "96507", "--km"} << "96507"
+                                                                   << 0.0 << 0.0;
+    QTest::newRow("a point to Chicago 60601, by --to") << QStringList{"--near", "25.7617,-80.1918", "--to", "Chicago,IL"}
+                                                       << "60601" << 0.0 << 0.0;
     QTest::newRow("half the Earth's circumference from the South Pole station, every place")
         << QStringList{"96598", "--within", "12450"} << "99546" << 0.0 << 0.0;
     QTest::newRow("5000 km from New York") << QStringList{"10001", "--within", "5000", "--km"} << "90210" << 0.0 << 0.0;
@@ -851,22 +889,9 @@ void TestLookupTool::allIsEveryRowOfTheLookup()
     QFETCH(QStringList, query);
     QFETCH(QString, where);
     QFETCH(int, rows);
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *statement = nullptr;
-    QCOMPARE(sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    const QByteArray sql = "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata WHERE " + where.toUtf8() +
-                           " ORDER BY rowid";
-    QCOMPARE(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
-    QString expected = kPlaceTitles;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        QStringList cells;
-        for (int column = 0; column < 6; ++column)
-            cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
-        expected += cells.join(u'\t') + u'\n';
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    QCOMPARE(expected.count(u'\n') - 1, rows);
+    const QStringList places = databaseRows(where);
+    QCOMPARE(places.size(), rows);
+    const QString expected = kPlaceTitles + places.join(u'\n') + u'\n';
 
     const TRun all = run(query + QStringList{"--all"});
     QCOMPARE(all.err, QString());
@@ -874,6 +899,46 @@ void TestLookupTool::allIsEveryRowOfTheLookup()
     QCOMPARE(all.out, expected);
     const TRun first = run(query);
     QCOMPARE(first.out, expected.section(u'\n', 0, 1) + u'\n');
+}
+
+void TestLookupTool::toPrintsBothEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Each end's condition on the city table (its first row is the place), or its point.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a ZIP code to a ZIP code") << QStringList{"10001", "--to", "90210"} << "ZIPCODE = '10001'"
+                                              << "ZIPCODE = '90210'" << "";
+    QTest::newRow("a city to a ZIP code of lost zeros") << QStringList{"Boston", "MA", "--to", "2134"}
+                                                        << "CITY = 'Boston' AND STATE = 'MA'" << "ZIPCODE = '02134'"
+                                                        << "lokara-lookup: --to 2134: read as ZIP code 02134\n";
+    QTest::newRow("a point to a city of a state named in full")
+        << QStringList{"--near", "40.7484,-73.9967", "--to", "beverly hills,california"} << "\t\t\t\t40.7484\t-73.9967"
+        << "CITY = 'Beverly Hills' AND STATE = 'CA'" << "";
+    QTest::newRow("a ZIP code to a point across the 180th meridian") << QStringList{"99546", "--to", "51.7,180"}
+                                                                     << "ZIPCODE = '99546'" << "\t\t\t\t51.7\t180" << "";
+}
+
+// --to prints the place or point of each end, as the city table holds it, with its distance
+// from the first: none for the first itself.
+void TestLookupTool::toPrintsBothEnds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, err);
+    const auto end = [](const QString &text) { return text.startsWith(u'\t') ? text : databaseRows(text).value(0); };
+    const TRun result = run(arguments);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.exitCode, 0);
+    const QStringList lines = result.out.split(u'\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], kPlaceTitles.chopped(1) + "\tDISTANCE");
+    QCOMPARE(lines[1], end(from) + "\t0.0");
+    QCOMPARE(lines[2].section(u'\t', 0, 5), end(to));
+    QVERIFY(lines[2].section(u'\t', 6).toDouble() > 0);
+    QCOMPARE(lines[3], QString());
 }
 
 void TestLookupTool::numbersAreTheSameInEveryLocale_data()

@@ -95,6 +95,7 @@ struct TLookupOptions
     QCommandLineOption near{QStringLiteral("near"), QString(), QStringLiteral("LAT,LON")};
     QCommandLineOption nearest{QStringLiteral("nearest"), QString(), QStringLiteral("COUNT")};
     QCommandLineOption all{QStringLiteral("all")};
+    QCommandLineOption to{QStringLiteral("to"), QString(), QStringLiteral("PLACE")};
     QCommandLineOption distance{QStringLiteral("distance")};
     QCommandLineOption km{QStringLiteral("km")};
     QCommandLineOption sort{QStringLiteral("sort"), QString(), QStringLiteral("COLUMN")};
@@ -105,7 +106,7 @@ struct TLookupOptions
 
     QList<QCommandLineOption> All() const
     {
-        return {radius, within, near, nearest, all, distance, km, sort, format, database, help, version};
+        return {radius, within, near, nearest, to, all, distance, km, sort, format, database, help, version};
     }
 };
 
@@ -113,7 +114,7 @@ const QString kTwoSearches = QStringLiteral("Give one of --radius, --within and 
 const QString kBadPoint = QStringLiteral("The point must be a latitude (-90 to 90) and a longitude (-180 to 180) "
                                          "separated by a comma, not \"%1\".");
 const QString kPlacesAndPoint = QStringLiteral("Give either places or --near, not both.");
-const QString kPointNeedsSearch = QStringLiteral("--near needs --within, --radius or --nearest.");
+const QString kPointNeedsSearch = QStringLiteral("--near needs --within, --radius, --nearest or --to.");
 const QString kNoPlace = QStringLiteral("Give a ZIP code, or a city and a state.");
 const QString kCityNeedsState =
     QStringLiteral("\"%1\" is not a ZIP code, and a city needs its state: give CITY STATE, or CITY,STATE among several "
@@ -122,8 +123,12 @@ const QString kNeitherZipNorCity = QStringLiteral("\"%1\" is neither a ZIP code 
 const QString kBadRadius = QStringLiteral("The radius must be %1, not \"%2\".");
 const QString kBadWithin = QStringLiteral("The distance must be a number above 0 and up to %1, not \"%2\".");
 const QString kBadNearest = QStringLiteral("The count must be a whole number from 1 to %1, not \"%2\".");
-const QString kAllWithSearch = QStringLiteral("--all lists every place a lookup finds: give it without a search.");
-const QString kDistanceNeedsSearch = QStringLiteral("--distance and --km need --within, --radius or --nearest.");
+const QString kAllWithSearch =
+    QStringLiteral("--all lists every place a lookup finds: give it without a search or --to.");
+const QString kDistanceNeedsSearch = QStringLiteral("--distance and --km need --within, --radius, --nearest or --to.");
+const QString kToWithSearch =
+    QStringLiteral("--to gives the distance between two places: give it without --radius, --within or --nearest.");
+const QString kBadTo = QStringLiteral("--to takes a ZIP code, CITY,STATE or a point LAT,LON, not \"%1\".");
 const QString kBadSort =
     QStringLiteral("Cannot sort by \"%1\": give a column of the output, with - before it for descending order.");
 const QString kSortByQuery =
@@ -145,7 +150,8 @@ QString ReadPlaces(const QCommandLineParser &parser, const TLookupOptions &optio
             return kBadPoint.arg(parser.value(options.near));
         if (!places.isEmpty())
             return kPlacesAndPoint;
-        if (!parser.isSet(options.radius) && !parser.isSet(options.within) && !parser.isSet(options.nearest))
+        if (!parser.isSet(options.radius) && !parser.isSet(options.within) && !parser.isSet(options.nearest) &&
+            !parser.isSet(options.to))
             return kPointNeedsSearch;
         return QString();
     }
@@ -198,10 +204,39 @@ QString ReadSearch(const QCommandLineParser &parser, const TLookupOptions &optio
         if (!ok || result.nearest < 1 || result.nearest > kLargestNearest)
             return kBadNearest.arg(kLargestNearest).arg(parser.value(options.nearest));
     }
+    return QString();
+}
+
+// The other end of --to: a place, or a point.
+QString ReadTo(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
+{
+    if (!parser.isSet(options.to))
+        return QString();
+    if (result.search != TLookupArguments::TSearch::None)
+        return kToWithSearch;
+    result.search = TLookupArguments::TSearch::To;
+    // The distance is what --to asks for.
+    result.showDistance = true;
+    const QString text = parser.value(options.to);
+    // Two numbers are a point, even outside the Earth's ranges; they name no city and state.
+    const QStringList parts = text.split(u',');
+    if (parts.size() == 2 && ReadNumber(parts[0]) && ReadNumber(parts[1])) {
+        result.toPoint = ReadPoint(text);
+        return result.toPoint ? QString() : kBadPoint.arg(text);
+    }
+    result.to = ReadQueryLine(text);
+    const TPlaceQuery &place = result.to.place;
+    const bool named = place.kind == TPlaceQuery::TKind::CityState ? place.NamesAPlace() : IsZipCodeLike(place.zipCode);
+    return named ? QString() : kBadTo.arg(text);
+}
+
+// What each row shows beyond the place.
+QString ReadListing(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
+{
     result.all = parser.isSet(options.all);
     if (result.all && result.search != TLookupArguments::TSearch::None)
         return kAllWithSearch;
-    result.showDistance = parser.isSet(options.distance);
+    result.showDistance = result.showDistance || parser.isSet(options.distance);
     if ((result.showDistance || result.kilometres) && result.search == TLookupArguments::TSearch::None)
         return kDistanceNeedsSearch;
     return QString();
@@ -265,7 +300,7 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
     }
     if (int(parser.isSet(options.radius)) + int(parser.isSet(options.within)) + int(parser.isSet(options.nearest)) > 1)
         return BadUsage(kTwoSearches);
-    for (const auto read : {ReadPlaces, ReadSearch, ReadSort, ReadOutput}) {
+    for (const auto read : {ReadPlaces, ReadSearch, ReadTo, ReadListing, ReadSort, ReadOutput}) {
         const QString problem = read(parser, options, result);
         if (!problem.isEmpty())
             return BadUsage(problem);
@@ -294,7 +329,8 @@ QString LookupUsage()
         "       lokara-lookup [OPTIONS] CITY STATE\n"
         "       lokara-lookup [OPTIONS] QUERY QUERY...    (each a ZIP code, or \"CITY,STATE\")\n"
         "       lokara-lookup [OPTIONS] -                 (one query a line from standard input)\n"
-        "       lokara-lookup [OPTIONS] --near LAT,LON (--within DISTANCE | --radius MILES | --nearest COUNT)\n"
+        "       lokara-lookup [OPTIONS] --near LAT,LON (--within DISTANCE | --radius MILES | --nearest COUNT |\n"
+        "                                               --to PLACE)\n"
         "Looks up places in the Lokara city database by ZIP code, or by city and state (its code\n"
         "or full name, in any letter case), and prints their ZIP code, city, state, county,\n"
         "latitude and longitude; a city not found gets the closest names of its state on\n"
@@ -309,6 +345,8 @@ QString LookupUsage()
         "                     half the Earth's circumference; 20037 with --km)\n"
         "  --nearest COUNT    list the COUNT places nearest, nearest first\n"
         "  --near LAT,LON     search around a point in decimal degrees instead of a place\n"
+        "  --to PLACE         the great-circle distance to a ZIP code, CITY,STATE or point LAT,LON:\n"
+        "                     both places with their DISTANCE\n"
         "  --all              every place a lookup finds (each ZIP code of a city), not the first\n"
         "  --distance         add a DISTANCE column: the great-circle distance, to 0.1\n"
         "  --km               distances in kilometres (--within too)\n"
@@ -327,6 +365,7 @@ QString LookupUsage()
         "  lokara-lookup --near 37.75,-122.41 --radius 10 --format geojson > sf.geojson\n"
         "  lokara-lookup 94110-1234 2134 Boston,MA\n"
         "  lokara-lookup --all Boston MA\n"
+        "  lokara-lookup 10001 --to 90210 --km\n"
         "  printf '10001\\nBoston,MA\\n' | lokara-lookup --format json -\n"
         "\n"
         "Exit status: 0 when every query was found, 1 when one was not or the database failed\n"

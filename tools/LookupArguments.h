@@ -30,7 +30,8 @@ struct TLookupArguments
 {
     enum class TAction { Lookup, Help, Version, BadUsage };
     // What is listed around each place or point.
-    enum class TSearch { None, Radius, Within, Nearest };
+    // To: the distance to another place (--to).
+    enum class TSearch { None, Radius, Within, Nearest, To };
 
     TAction action = TAction::BadUsage;
     // Why the command line is not usable, for BadUsage.
@@ -49,6 +50,9 @@ struct TLookupArguments
     double within = 0;
     // The count of a Nearest search.
     int nearest = 0;
+    // The other end of To: a place, or the point toPoint when that is set (LAT,LON).
+    TLookupQuery to;
+    std::optional<TGeoPoint> toPoint;
     // Every row a lookup finds, not only the first.
     bool all = false;
     bool showDistance = false;

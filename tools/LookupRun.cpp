@@ -25,11 +25,44 @@ bool TLookupRun::RunAll(int input)
     return allFound;
 }
 
+namespace {
+
+const QString kNoPoint = QStringLiteral("The place has no valid latitude and longitude.");
+
+// A point as a place row: its latitude and longitude, nothing else.
+void AppendPoint(TRecordStore &rows, const TGeoPoint &point)
+{
+    for (int column = 0; column < kPlaceColumnCount; ++column) {
+        if (column == kLatitudeColumn)
+            rows.AppendFloat(column, point.latitude);
+        else if (column == kLongitudeColumn)
+            rows.AppendFloat(column, point.longitude);
+        else
+            rows.AppendNull(column);
+    }
+    rows.EndRow();
+}
+
+// A place row of another store, with a distance.
+void AppendWithDistance(TRecordStore &rows, const TRecordStore &from, int row, double distance)
+{
+    for (int column = 0; column < kDistanceColumn; ++column)
+        rows.AppendValue(column, from.Value(row, column));
+    rows.AppendFloat(kDistanceColumn, distance);
+    rows.EndRow();
+}
+
+} // namespace
+
 bool TLookupRun::RunQueries(int input)
 {
+    if (m_arguments.search == TLookupArguments::TSearch::To && !FindOtherEnd())
+        return false;
     if (m_arguments.near) {
         m_transaction.Hold();
         const TGeoPoint point = *m_arguments.near;
+        ResetPlaceRows(m_found);
+        AppendPoint(m_found, point);
         // A point typed is searched around wherever it is, on the equator and the prime meridian
         // too: the window's rule that a 0 means no place is about the coordinates it stores.
         const TRadiusSearchPlan radius =
@@ -92,7 +125,41 @@ bool TLookupRun::RunQuery(const TLookupQuery &query)
     }
 }
 
+bool TLookupRun::FindOtherEnd()
+{
+    m_transaction.Hold();
+    ResetPlaceRows(m_to);
+    if (m_arguments.toPoint) {
+        AppendPoint(m_to, *m_arguments.toPoint);
+    } else {
+        const TLookupQuery end{QStringLiteral("--to ") + m_arguments.to.text, m_arguments.to.place};
+        if (!Find(end, m_to))
+            return false;
+        if (!PlacePoint(m_to, 0)) {
+            Report(end.text, kNoPoint);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TLookupRun::LookUp(const TLookupQuery &query)
+{
+    if (!Find(query, m_found))
+        return false;
+    if (m_arguments.search == TLookupArguments::TSearch::None) {
+        Write(query.text, m_found);
+        return true;
+    }
+    // The window's radius search around the coordinates as the lookup read them, with its stop messages.
+    const TRadiusSearchPlan radius =
+        m_arguments.search == TLookupArguments::TSearch::Radius
+            ? PlanRadiusSearch(m_found.DisplayText(0, kLatitudeColumn), m_found.DisplayText(0, kLongitudeColumn), m_arguments.radiusIndex)
+            : TRadiusSearchPlan();
+    return SearchAround(query.text, PlacePoint(m_found, 0), radius);
+}
+
+bool TLookupRun::Find(const TLookupQuery &query, TRecordStore &rows)
 {
     TPlaceQuery place = query.place;
     if (!place.NamesAPlace()) {
@@ -113,22 +180,13 @@ bool TLookupRun::LookUp(const TLookupQuery &query)
             Report(query.text, QStringLiteral("read as ZIP code %1").arg(zip.zipCode));
         place.zipCode = zip.zipCode;
     }
-    ResetPlaceRows(m_found);
-    const QString message = m_finder.Find(place, m_found);
+    ResetPlaceRows(rows);
+    const QString message = m_finder.Find(place, rows);
     if (!message.isEmpty()) {
         Report(query.text, message + Suggestions(place));
         return false;
     }
-    if (m_arguments.search == TLookupArguments::TSearch::None) {
-        Write(query.text, m_found);
-        return true;
-    }
-    // The window's radius search around the coordinates as the lookup read them, with its stop messages.
-    const TRadiusSearchPlan radius =
-        m_arguments.search == TLookupArguments::TSearch::Radius
-            ? PlanRadiusSearch(m_found.DisplayText(0, kLatitudeColumn), m_found.DisplayText(0, kLongitudeColumn), m_arguments.radiusIndex)
-            : TRadiusSearchPlan();
-    return SearchAround(query.text, PlacePoint(m_found, 0), radius);
+    return true;
 }
 
 bool TLookupRun::SearchAround(const QString &queryText, const std::optional<TGeoPoint> &centre,
@@ -142,8 +200,12 @@ bool TLookupRun::SearchAround(const QString &queryText, const std::optional<TGeo
         }
         m_circle.Box(radius.statement, centre, m_around);
     } else if (!centre) {
-        Report(queryText, QStringLiteral("The place has no valid latitude and longitude."));
+        Report(queryText, kNoPoint);
         return false;
+    } else if (m_arguments.search == TLookupArguments::TSearch::To) {
+        // Both ends, each with its distance from this one.
+        AppendWithDistance(m_around, m_found, 0, 0);
+        AppendWithDistance(m_around, m_to, 0, GreatCircleDistance(*centre, *PlacePoint(m_to, 0), m_arguments.EarthRadius()));
     } else if (m_arguments.search == TLookupArguments::TSearch::Within) {
         m_circle.Within(*centre, m_arguments.within, m_around);
     } else {

@@ -34,8 +34,12 @@ private:
     bool RunQueries(int input);
     bool RunQuery(const TLookupQuery &query);
     bool LookUp(const TLookupQuery &query);
+    // Finds the place a query names into place rows; reports it and gives false when there is none.
+    bool Find(const TLookupQuery &query, TRecordStore &rows);
+    // Finds the other end of --to into m_to.
+    bool FindOtherEnd();
     bool RunLines(int input);
-    // radius: the window's box for a Radius search.
+    // centre: the point of the place in m_found; radius: the window's box for a Radius search.
     bool SearchAround(const QString &queryText, const std::optional<TGeoPoint> &centre,
                       const TRadiusSearchPlan &radius);
     void Write(const QString &queryText, const TRecordStore &places);
@@ -55,6 +59,8 @@ private:
     TCircleSearch m_circle;
     TRecordStore m_found;
     TRecordStore m_around;
+    // The other end of --to, as a place row.
+    TRecordStore m_to;
     // The line of standard input being answered, 0 for an argument.
     int m_line = 0;
     // The output failed: the run stops.
