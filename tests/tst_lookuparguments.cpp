@@ -44,6 +44,8 @@ QStringList extras(const TLookupArguments &arguments)
     if (arguments.search == TLookupArguments::TSearch::To)
         words << QStringLiteral("to ") + (arguments.toPoint ? QStringLiteral("point %1,%2").arg(arguments.toPoint->latitude).arg(arguments.toPoint->longitude)
                                                             : queryText(arguments.to));
+    if (arguments.search == TLookupArguments::TSearch::Area)
+        words << QStringLiteral("area %1/%2/%3").arg(arguments.area.state, arguments.area.county, arguments.area.zipPrefix);
     if (arguments.all)
         words << QStringLiteral("all");
     if (arguments.showDistance)
@@ -233,7 +235,7 @@ void TestLookupArguments::parse_data()
     for (const char *count : {"0", "-3", "100001", "1.5", "x", "99999999999999999999"})
         QTest::addRow("nearest %s", count) << QStringList{"94110", "--nearest", count} << badCount.arg(count);
     QTest::newRow("a point without a search") << QStringList{"--near", "1,2"}
-                                              << "bad usage: --near needs --within, --radius, --nearest or --to.";
+                                              << "bad usage: --near needs --within, --radius, --nearest, --to, --state or --prefix.";
     QTest::newRow("a point and a place") << QStringList{"94110", "--near", "1,2", "--nearest", "1"}
                                          << "bad usage: Give either places or --near, not both.";
     QTest::newRow("two searches") << QStringList{"94110", "--radius", "10", "--within", "10"}
@@ -278,14 +280,50 @@ void TestLookupArguments::parse_data()
             << QStringList{"10001", "--to", "90210", search}
             << "bad usage: --to gives the distance between two places: give it without --radius, --within or --nearest.";
     }
+    // Areas, alone or around places.
+    QTest::newRow("a state") << QStringList{"--state", "MA"} << "lookup|zip||||-1|tsv||area MA//";
+    QTest::newRow("a state named in full, a county") << QStringList{"--state", " new york", "--county", " Kings\t"}
+                                                     << "lookup|zip||||-1|tsv||area NY/Kings/";
+    QTest::newRow("the start of ZIP codes, by ZIP code") << QStringList{"--prefix=021", "--sort", "zipcode"}
+                                                         << "lookup|zip||||-1|tsv||area //021, sort ZIPCODE";
+    QTest::newRow("a state around a place, with distances")
+        << QStringList{"02134", "--state", "MA", "--distance", "--sort", "distance"}
+        << "lookup|zip|02134|||-1|tsv||area MA//, distance, sort DISTANCE";
+    QTest::newRow("the start of ZIP codes around a point, in kilometres")
+        << QStringList{"--near", "42.35,-71.06", "--prefix", "0", "--km"} << "lookup|zip||||-1|tsv||near 42.35,-71.06, area //0, km";
+    QTest::newRow("an area around a batch") << QStringList{"-", "--state", "RI", "--distance"}
+                                            << "lookup|zip||||-1|tsv||batch, area RI//, distance";
+    QTest::newRow("a county without its state") << QStringList{"--county", "Suffolk"}
+                                                 << "bad usage: --county needs --state: counties of the same name lie in many states.";
+    for (const char *name : {"", " \t"}) {
+        QTest::addRow("a state named \"%s\"", name) << QStringList{"--state", name}
+                                                     << QStringLiteral("bad usage: --state and --county need a name, not \"%1\".").arg(name);
+    }
+    for (const char *prefix : {"", "021a", "-1", "123456", "٠٢١"}) {
+        QTest::addRow("the start of ZIP codes \"%s\"", prefix)
+            << QStringList{"--prefix", prefix}
+            << QStringLiteral("bad usage: --prefix takes the first 1 to 5 digits of a ZIP code, not \"%1\".").arg(prefix);
+    }
+    for (const char *search : {"--radius=10", "--within=5", "--nearest=3", "--to=90210"}) {
+        QTest::addRow("an area with %s", search) << QStringList{"94110", "--state", "CA", search}
+                                                 << "bad usage: --state, --county and --prefix list the places of an area: give them "
+                                                    "without --radius, --within, --nearest or --to.";
+    }
+    QTest::newRow("the distances of an area alone") << QStringList{"--state", "MA", "--distance"}
+                                                    << "bad usage: --distance and --km of an area need a place or --near to measure from.";
+    QTest::newRow("an area alone by distance") << QStringList{"--state", "MA", "--sort", "distance"}
+                                               << "bad usage: Cannot sort by \"distance\": give a column of the output, with - before it "
+                                                  "for descending order.";
+    QTest::newRow("every row of an area") << QStringList{"--state", "MA", "--all"}
+                                          << "bad usage: --all lists every place a lookup finds: give it without a search, --to or an area.";
     QTest::newRow("every row and a distance") << QStringList{"Boston", "MA", "--all", "--to", "90210"}
-                                              << "bad usage: --all lists every place a lookup finds: give it without a search or --to.";
+                                              << "bad usage: --all lists every place a lookup finds: give it without a search, --to or an area.";
     QTest::newRow("every row of a batch's lookups")
         << QStringList{"-", "--all", "--sort", "zipcode"} << "lookup|zip||||-1|tsv||batch, all, sort ZIPCODE";
     for (const char *search : {"--radius=10", "--within=5", "--nearest=3"}) {
         QTest::addRow("every row with %s", search)
             << QStringList{"94110", "--all", search}
-            << "bad usage: --all lists every place a lookup finds: give it without a search or --to.";
+            << "bad usage: --all lists every place a lookup finds: give it without a search, --to or an area.";
     }
 
     QTest::newRow("the place is checked before the radius") << QStringList{" ", "--radius", "15"} << neither;

@@ -114,15 +114,15 @@ QString usageError(const QString &problem)
 
 const QString kPlaceTitles = QStringLiteral("ZIPCODE\tCITY\tSTATE\tCOUNTY\tLATITUDE\tLONGITUDE\n");
 
-// The rows of the installed city database that a condition holds, in the table's order, each
-// as its six columns separated by tabs: read with SQLite's own API.
-QStringList databaseRows(const QString &where)
+// The rows of the installed city database that a condition holds, in an order (the table's
+// own by default), each as its six columns separated by tabs: read with SQLite's own API.
+QStringList databaseRows(const QString &where, const QString &order = QStringLiteral("rowid"))
 {
     QStringList rows;
     sqlite3 *db = nullptr;
     sqlite3_stmt *statement = nullptr;
     const QByteArray sql = "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata WHERE " + where.toUtf8() +
-                           " ORDER BY rowid";
+                           " ORDER BY " + order.toUtf8();
     if (sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
         sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
         while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -171,6 +171,8 @@ private slots:
     void allIsEveryRowOfTheLookup();
     void toPrintsBothEnds_data();
     void toPrintsBothEnds();
+    void areaIsEveryPlaceOfIt_data();
+    void areaIsEveryPlaceOfIt();
     void numbersAreTheSameInEveryLocale_data();
     void numbersAreTheSameInEveryLocale();
     void nearReadsBackWhatItWrote_data();
@@ -233,6 +235,17 @@ void TestLookupTool::outputs_data()
                                                                   "94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\t0.0\n"
                                                                   "94601\tOakland\tCA\tAlameda\t37.7806\t-122.2166\t17.8\n"
                                                            << "";
+    QTest::newRow("a state the database lacks") << QStringList{"--state", "ZZ"} << 1 << "" << "lokara-lookup: --state ZZ: No place found\n";
+    QTest::newRow("a county the database lacks, around a place")
+        << QStringList{"94110", "--state", "CA", "--county", "Nowhere", "--distance"} << 1 << ""
+        << "lokara-lookup: --state CA --county Nowhere: No place found\n";
+    QTest::newRow("a state around a place, as JSON")
+        << QStringList{"93650", "--state", "KS", "--distance", "--format", "json"} << 0
+        << "[\n  {\"ZIPCODE\": \"00001\", \"CITY\": \"Greenwich\", \"STATE\": \"KS\", \"COUNTY\": \"Nowhere\", \"LATITUDE\": 51.5, "
+           "\"LONGITUDE\": 0, \"DISTANCE\": 5333.7},\n"
+           "  {\"ZIPCODE\": \"00000\", \"CITY\": \"Null Island\", \"STATE\": \"KS\", \"COUNTY\": \"Nowhere\", \"LATITUDE\": 0, "
+           "\"LONGITUDE\": 10, \"DISTANCE\": 8347.7}\n]\n"
+        << "";
     QTest::newRow("every row of a city") << QStringList{"Fresno", "CA", "--all"} << 0
                                          << kPlaceTitles + "93650\tFresno\tCA\tFresno\t36.8411\t-119.801\n"
                                                            "93701\tFresno\tCA\tFresno\t36.7487\t-119.7868\n"
@@ -775,6 +788,9 @@ void TestLookupTool::distancesAreTheGreatCircle_data()
                                                                    << 0.005;
     QTest::newRow("Adak 99546 to FPO 96507 by --to, in kilometres") << QStringList{"99546", "--to", "96507", "--km"} << "96507"
                                                                    << 0.0 << 0.0;
+    QTest::newRow("Allston 02134 to every place of Massachusetts") << QStringList{"02134", "--state", "MA"} << "01001" << 0.0 << 0.0;
+    QTest::newRow("a point to the ZIP codes that start with 021, in kilometres")
+        << QStringList{"--near", "42.35,-71.06", "--prefix", "021", "--km"} << "02108" << 0.0 << 0.0;
     QTest::newRow("a point to Chicago 60601, by --to") << QStringList{"--near", "25.7617,-80.1918", "--to", "Chicago,IL"}
                                                        << "60601" << 0.0 << 0.0;
     QTest::newRow("half the Earth's circumference from the South Pole station, every place")
@@ -939,6 +955,37 @@ void TestLookupTool::toPrintsBothEnds()
     QCOMPARE(lines[2].section(u'\t', 0, 5), end(to));
     QVERIFY(lines[2].section(u'\t', 6).toDouble() > 0);
     QCOMPARE(lines[3], QString());
+}
+
+void TestLookupTool::areaIsEveryPlaceOfIt_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("order");
+    const QString byCity = QStringLiteral("CITY, ZIPCODE");
+    QTest::newRow("a state") << QStringList{"--state", "MA"} << "STATE = 'MA'" << byCity;
+    QTest::newRow("a county of a state named in full, in other letters")
+        << QStringList{"--state", "massachusetts", "--county", "SUFFOLK"} << "STATE = 'MA' AND COUNTY = 'Suffolk'" << byCity;
+    QTest::newRow("the start of ZIP codes") << QStringList{"--prefix", "021"} << "substr(ZIPCODE, 1, 3) = '021'" << byCity;
+    QTest::newRow("the start of ZIP codes in a state") << QStringList{"--prefix", "9", "--state", "HI"}
+                                                       << "substr(ZIPCODE, 1, 1) = '9' AND STATE = 'HI'" << byCity;
+    QTest::newRow("a whole ZIP code, of two places") << QStringList{"--prefix", "96860"} << "ZIPCODE = '96860'" << byCity;
+    QTest::newRow("a state by ZIP code, descending") << QStringList{"--state", "RI", "--sort", "-zipcode"} << "STATE = 'RI'"
+                                                     << "ZIPCODE DESC";
+}
+
+// An area alone lists every place of the city table in it, by city and ZIP code or as sorted.
+void TestLookupTool::areaIsEveryPlaceOfIt()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, where);
+    QFETCH(QString, order);
+    const QStringList places = databaseRows(where, order);
+    QVERIFY(!places.isEmpty());
+    const TRun result = run(arguments);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, kPlaceTitles + places.join(u'\n') + u'\n');
 }
 
 void TestLookupTool::numbersAreTheSameInEveryLocale_data()

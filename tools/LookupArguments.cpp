@@ -94,6 +94,9 @@ struct TLookupOptions
     QCommandLineOption within{QStringLiteral("within"), QString(), QStringLiteral("DISTANCE")};
     QCommandLineOption near{QStringLiteral("near"), QString(), QStringLiteral("LAT,LON")};
     QCommandLineOption nearest{QStringLiteral("nearest"), QString(), QStringLiteral("COUNT")};
+    QCommandLineOption state{QStringLiteral("state"), QString(), QStringLiteral("STATE")};
+    QCommandLineOption county{QStringLiteral("county"), QString(), QStringLiteral("NAME")};
+    QCommandLineOption prefix{QStringLiteral("prefix"), QString(), QStringLiteral("DIGITS")};
     QCommandLineOption all{QStringLiteral("all")};
     QCommandLineOption to{QStringLiteral("to"), QString(), QStringLiteral("PLACE")};
     QCommandLineOption distance{QStringLiteral("distance")};
@@ -106,7 +109,12 @@ struct TLookupOptions
 
     QList<QCommandLineOption> All() const
     {
-        return {radius, within, near, nearest, to, all, distance, km, sort, format, database, help, version};
+        return {radius, within, near, nearest, to, state, county, prefix, all, distance, km, sort, format, database, help, version};
+    }
+
+    bool AreaAsked(const QCommandLineParser &parser) const
+    {
+        return parser.isSet(state) || parser.isSet(county) || parser.isSet(prefix);
     }
 };
 
@@ -114,7 +122,8 @@ const QString kTwoSearches = QStringLiteral("Give one of --radius, --within and 
 const QString kBadPoint = QStringLiteral("The point must be a latitude (-90 to 90) and a longitude (-180 to 180) "
                                          "separated by a comma, not \"%1\".");
 const QString kPlacesAndPoint = QStringLiteral("Give either places or --near, not both.");
-const QString kPointNeedsSearch = QStringLiteral("--near needs --within, --radius, --nearest or --to.");
+const QString kPointNeedsSearch =
+    QStringLiteral("--near needs --within, --radius, --nearest, --to, --state or --prefix.");
 const QString kNoPlace = QStringLiteral("Give a ZIP code, or a city and a state.");
 const QString kCityNeedsState =
     QStringLiteral("\"%1\" is not a ZIP code, and a city needs its state: give CITY STATE, or CITY,STATE among several "
@@ -124,10 +133,18 @@ const QString kBadRadius = QStringLiteral("The radius must be %1, not \"%2\".");
 const QString kBadWithin = QStringLiteral("The distance must be a number above 0 and up to %1, not \"%2\".");
 const QString kBadNearest = QStringLiteral("The count must be a whole number from 1 to %1, not \"%2\".");
 const QString kAllWithSearch =
-    QStringLiteral("--all lists every place a lookup finds: give it without a search or --to.");
+    QStringLiteral("--all lists every place a lookup finds: give it without a search, --to or an area.");
 const QString kDistanceNeedsSearch = QStringLiteral("--distance and --km need --within, --radius, --nearest or --to.");
 const QString kToWithSearch =
     QStringLiteral("--to gives the distance between two places: give it without --radius, --within or --nearest.");
+const QString kAreaWithSearch = QStringLiteral("--state, --county and --prefix list the places of an area: give them "
+                                              "without --radius, --within, --nearest or --to.");
+const QString kCountyNeedsState =
+    QStringLiteral("--county needs --state: counties of the same name lie in many states.");
+const QString kEmptyArea = QStringLiteral("--state and --county need a name, not \"%1\".");
+const QString kBadPrefix = QStringLiteral("--prefix takes the first 1 to 5 digits of a ZIP code, not \"%1\".");
+const QString kAreaDistanceNeedsCentre =
+    QStringLiteral("--distance and --km of an area need a place or --near to measure from.");
 const QString kBadTo = QStringLiteral("--to takes a ZIP code, CITY,STATE or a point LAT,LON, not \"%1\".");
 const QString kBadSort =
     QStringLiteral("Cannot sort by \"%1\": give a column of the output, with - before it for descending order.");
@@ -151,12 +168,13 @@ QString ReadPlaces(const QCommandLineParser &parser, const TLookupOptions &optio
         if (!places.isEmpty())
             return kPlacesAndPoint;
         if (!parser.isSet(options.radius) && !parser.isSet(options.within) && !parser.isSet(options.nearest) &&
-            !parser.isSet(options.to))
+            !parser.isSet(options.to) && !options.AreaAsked(parser))
             return kPointNeedsSearch;
         return QString();
     }
+    // An area is listed on its own, or around each place given.
     if (places.isEmpty())
-        return kNoPlace;
+        return options.AreaAsked(parser) ? QString() : kNoPlace;
     if (places.size() == 2 && IsCityOrState(places[0]) && IsCityOrState(places[1])) {
         // Two words, neither a query of a batch: a city and its state, as the window takes them.
         result.queries << TLookupQuery{TrimControls(places[0]) + QStringLiteral(", ") + TrimControls(places[1]),
@@ -207,6 +225,12 @@ QString ReadSearch(const QCommandLineParser &parser, const TLookupOptions &optio
     return QString();
 }
 
+// Places or a point to measure distances from: an area alone has none.
+bool HasCentre(const TLookupArguments &arguments)
+{
+    return !arguments.queries.isEmpty() || arguments.near;
+}
+
 // The other end of --to: a place, or a point.
 QString ReadTo(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
 {
@@ -230,6 +254,30 @@ QString ReadTo(const QCommandLineParser &parser, const TLookupOptions &options, 
     return named ? QString() : kBadTo.arg(text);
 }
 
+// The area whose places are listed.
+QString ReadArea(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
+{
+    if (!options.AreaAsked(parser))
+        return QString();
+    if (result.search != TLookupArguments::TSearch::None)
+        return kAreaWithSearch;
+    result.search = TLookupArguments::TSearch::Area;
+    if (parser.isSet(options.county) && !parser.isSet(options.state))
+        return kCountyNeedsState;
+    for (const auto &[option, name] : {std::pair{&options.state, &result.area.state}, std::pair{&options.county, &result.area.county}}) {
+        *name = TrimControls(parser.value(*option));
+        if (parser.isSet(*option) && name->isEmpty())
+            return kEmptyArea.arg(parser.value(*option));
+    }
+    result.area.state = StateCodeOf(result.area.state);
+    const QString prefix = parser.value(options.prefix);
+    const bool digits = std::all_of(prefix.begin(), prefix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (parser.isSet(options.prefix) && (!digits || prefix.isEmpty() || prefix.size() > 5))
+        return kBadPrefix.arg(prefix);
+    result.area.zipPrefix = prefix;
+    return QString();
+}
+
 // What each row shows beyond the place.
 QString ReadListing(const QCommandLineParser &parser, const TLookupOptions &options, TLookupArguments &result)
 {
@@ -239,6 +287,8 @@ QString ReadListing(const QCommandLineParser &parser, const TLookupOptions &opti
     result.showDistance = result.showDistance || parser.isSet(options.distance);
     if ((result.showDistance || result.kilometres) && result.search == TLookupArguments::TSearch::None)
         return kDistanceNeedsSearch;
+    if ((result.showDistance || result.kilometres) && !HasCentre(result))
+        return kAreaDistanceNeedsCentre;
     return QString();
 }
 
@@ -254,7 +304,7 @@ QString ReadSort(const QCommandLineParser &parser, const TLookupOptions &options
     if (column == QLatin1String("QUERY") && result.batch)
         return kSortByQuery;
     const bool known = PlaceColumnNames().contains(column) &&
-                       (column != QLatin1String("DISTANCE") || result.search != TLookupArguments::TSearch::None);
+                       (column != QLatin1String("DISTANCE") || (result.search != TLookupArguments::TSearch::None && HasCentre(result)));
     if (!known)
         return kBadSort.arg(parser.value(options.sort));
     result.sortColumn = column;
@@ -300,7 +350,7 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
     }
     if (int(parser.isSet(options.radius)) + int(parser.isSet(options.within)) + int(parser.isSet(options.nearest)) > 1)
         return BadUsage(kTwoSearches);
-    for (const auto read : {ReadPlaces, ReadSearch, ReadTo, ReadListing, ReadSort, ReadOutput}) {
+    for (const auto read : {ReadPlaces, ReadSearch, ReadTo, ReadArea, ReadListing, ReadSort, ReadOutput}) {
         const QString problem = read(parser, options, result);
         if (!problem.isEmpty())
             return BadUsage(problem);
@@ -331,6 +381,7 @@ QString LookupUsage()
         "       lokara-lookup [OPTIONS] -                 (one query a line from standard input)\n"
         "       lokara-lookup [OPTIONS] --near LAT,LON (--within DISTANCE | --radius MILES | --nearest COUNT |\n"
         "                                               --to PLACE)\n"
+        "       lokara-lookup [OPTIONS] [QUERY...] (--state STATE [--county NAME] | --prefix DIGITS)\n"
         "Looks up places in the Lokara city database by ZIP code, or by city and state (its code\n"
         "or full name, in any letter case), and prints their ZIP code, city, state, county,\n"
         "latitude and longitude; a city not found gets the closest names of its state on\n"
@@ -347,8 +398,13 @@ QString LookupUsage()
         "  --near LAT,LON     search around a point in decimal degrees instead of a place\n"
         "  --to PLACE         the great-circle distance to a ZIP code, CITY,STATE or point LAT,LON:\n"
         "                     both places with their DISTANCE\n"
+        "  --state STATE      list every place of a state (its code or full name)\n"
+        "  --county NAME      list every place of a county of the --state\n"
+        "  --prefix DIGITS    list every place whose ZIP code starts with DIGITS; these three\n"
+        "                     combine, and list around each query or --near point given\n"
         "  --all              every place a lookup finds (each ZIP code of a city), not the first\n"
-        "  --distance         add a DISTANCE column: the great-circle distance, to 0.1\n"
+        "  --distance         add a DISTANCE column: the great-circle distance, to 0.1, from the\n"
+        "                     place or point searched around\n"
         "  --km               distances in kilometres (--within too)\n"
         "  --sort COLUMN      sort each query's places by a column (ZIPCODE, CITY, ..., DISTANCE);\n"
         "                     -COLUMN descending\n"
@@ -366,6 +422,8 @@ QString LookupUsage()
         "  lokara-lookup 94110-1234 2134 Boston,MA\n"
         "  lokara-lookup --all Boston MA\n"
         "  lokara-lookup 10001 --to 90210 --km\n"
+        "  lokara-lookup --state MA --county Suffolk --sort zipcode\n"
+        "  lokara-lookup 02134 --prefix 021 --distance --sort distance\n"
         "  printf '10001\\nBoston,MA\\n' | lokara-lookup --format json -\n"
         "\n"
         "Exit status: 0 when every query was found, 1 when one was not or the database failed\n"

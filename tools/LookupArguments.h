@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/AreaSearch.h"
 #include "search/GreatCircle.h"
 #include "search/PlaceQuery.h"
 
@@ -30,8 +31,9 @@ struct TLookupArguments
 {
     enum class TAction { Lookup, Help, Version, BadUsage };
     // What is listed around each place or point.
-    // To: the distance to another place (--to).
-    enum class TSearch { None, Radius, Within, Nearest, To };
+    // To: the distance to another place (--to). Area: the places of an area (--state,
+    // --county, --prefix), around each place or point given, if any.
+    enum class TSearch { None, Radius, Within, Nearest, To, Area };
 
     TAction action = TAction::BadUsage;
     // Why the command line is not usable, for BadUsage.
@@ -53,6 +55,8 @@ struct TLookupArguments
     // The other end of To: a place, or the point toPoint when that is set (LAT,LON).
     TLookupQuery to;
     std::optional<TGeoPoint> toPoint;
+    // The area of an Area listing, its state as a code.
+    TPlaceArea area;
     // Every row a lookup finds, not only the first.
     bool all = false;
     bool showDistance = false;

@@ -14,7 +14,8 @@
 TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments, TPlaceOutput &output,
                        std::function<void(const QString &)> report)
     : m_arguments(arguments), m_output(output), m_report(std::move(report)), m_transaction(connection),
-      m_finder(connection, arguments.all), m_suggestions(connection), m_circle(connection, arguments.EarthRadius())
+      m_finder(connection, arguments.all), m_suggestions(connection), m_circle(connection, arguments.EarthRadius()),
+      m_areaSearch(connection, arguments.area, arguments.EarthRadius())
 {
 }
 
@@ -57,6 +58,8 @@ void AppendWithDistance(TRecordStore &rows, const TRecordStore &from, int row, d
 bool TLookupRun::RunQueries(int input)
 {
     if (m_arguments.search == TLookupArguments::TSearch::To && !FindOtherEnd())
+        return false;
+    if (m_arguments.search == TLookupArguments::TSearch::Area && !ListArea())
         return false;
     if (m_arguments.near) {
         m_transaction.Hold();
@@ -143,6 +146,28 @@ bool TLookupRun::FindOtherEnd()
     return true;
 }
 
+bool TLookupRun::ListArea()
+{
+    m_transaction.Hold();
+    ResetPlaceRows(m_around);
+    m_areaSearch.Places(std::nullopt, m_around);
+    const TPlaceArea &area = m_arguments.area;
+    QStringList parts;
+    for (const auto &[option, value] : {std::pair{"--state ", area.state}, std::pair{"--county ", area.county},
+                                        std::pair{"--prefix ", area.zipPrefix}}) {
+        if (!value.isEmpty())
+            parts << QLatin1String(option) + value;
+    }
+    if (m_around.RowCount() == 0) {
+        Report(parts.join(u' '), QStringLiteral("No place found"));
+        return false;
+    }
+    // Alone, the area is the answer; else the places given are listed it around.
+    if (m_arguments.queries.isEmpty() && !m_arguments.near)
+        Write(QString(), m_around);
+    return true;
+}
+
 bool TLookupRun::LookUp(const TLookupQuery &query)
 {
     if (!Find(query, m_found))
@@ -193,7 +218,9 @@ bool TLookupRun::SearchAround(const QString &queryText, const std::optional<TGeo
                               const TRadiusSearchPlan &radius)
 {
     ResetPlaceRows(m_around);
-    if (m_arguments.search == TLookupArguments::TSearch::Radius) {
+    if (m_arguments.search == TLookupArguments::TSearch::Area) {
+        m_areaSearch.Places(centre, m_around);
+    } else if (m_arguments.search == TLookupArguments::TSearch::Radius) {
         if (!radius.stopMessage.isEmpty()) {
             Report(queryText, radius.stopMessage);
             return false;

@@ -2,6 +2,7 @@
 
 #include "data/ReadTransaction.h"
 #include "data/RecordStore.h"
+#include "search/AreaSearch.h"
 #include "search/CircleSearch.h"
 #include "search/CitySuggestions.h"
 #include "search/PlaceFinder.h"
@@ -38,6 +39,9 @@ private:
     bool Find(const TLookupQuery &query, TRecordStore &rows);
     // Finds the other end of --to into m_to.
     bool FindOtherEnd();
+    // Lists the area: false, reported, when it holds no place; the answer when nothing is listed
+    // around.
+    bool ListArea();
     bool RunLines(int input);
     // centre: the point of the place in m_found; radius: the window's box for a Radius search.
     bool SearchAround(const QString &queryText, const std::optional<TGeoPoint> &centre,
@@ -57,6 +61,7 @@ private:
     TPlaceFinder m_finder;
     TCitySuggestions m_suggestions;
     TCircleSearch m_circle;
+    TAreaSearch m_areaSearch;
     TRecordStore m_found;
     TRecordStore m_around;
     // The other end of --to, as a place row.
