@@ -36,6 +36,16 @@ QString AreaStatement(const TPlaceArea &area)
         .arg(conditions.join(QStringLiteral(" AND ")));
 }
 
+QStringList HeldStateCodes(TSqliteConnection &connection)
+{
+    TSqliteStatement statement(connection.Handle(),
+                               QStringLiteral("SELECT DISTINCT upper(STATE) FROM uscitiesdata WHERE STATE <> '' ORDER BY 1"));
+    QStringList codes;
+    while (StepOn(connection, statement))
+        codes << DisplayText(statement.ColumnValue(0));
+    return codes;
+}
+
 TAreaSearch::TAreaSearch(TSqliteConnection &connection, const TPlaceArea &area, double earthRadius)
     : m_connection(connection), m_area(area), m_radius(earthRadius)
 {

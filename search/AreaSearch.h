@@ -3,6 +3,7 @@
 #include "search/GreatCircle.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -45,3 +46,7 @@ private:
 
 // The statement of an area: only the conditions of the parts it has, each value bound.
 QString AreaStatement(const TPlaceArea &area);
+
+// The states the city table holds places of: each code once, in capitals (the lookups take a
+// state in any letter case), in alphabetical order, none empty.
+QStringList HeldStateCodes(TSqliteConnection &connection);

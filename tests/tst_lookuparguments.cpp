@@ -65,6 +65,8 @@ QString text(const TLookupArguments &arguments)
         return QStringLiteral("help");
     case TLookupArguments::TAction::Version:
         return QStringLiteral("version");
+    case TLookupArguments::TAction::States:
+        return QStringLiteral("states|") + arguments.databasePath;
     case TLookupArguments::TAction::BadUsage:
         return QStringLiteral("bad usage: ") + arguments.problem;
     case TLookupArguments::TAction::Lookup:
@@ -142,6 +144,10 @@ void TestLookupArguments::parse_data()
     QTest::newRow("help before version") << QStringList{"--version", "--help"} << "help";
     QTest::newRow("version") << QStringList{"--version"} << "version";
     QTest::newRow("version, short, with a place") << QStringList{"-v", "94110"} << "version";
+    QTest::newRow("the state codes") << QStringList{"--states"} << "states|";
+    QTest::newRow("the state codes of another database") << QStringList{"--database", "x.db", "--states"} << "states|x.db";
+    QTest::newRow("the state codes of a database not named") << QStringList{"--states", "--database="}
+                                                             << "bad usage: The database file name is empty.";
 
     const QString neither = QStringLiteral("bad usage: You must either enter a valid Zip Code or both City and State");
     QTest::newRow("nothing to look up") << QStringList() << "bad usage: Give a ZIP code, or a city and a state.";

@@ -353,6 +353,7 @@ void TestLookupTool::outputs_data()
                                             << usageError("You must either enter a valid Zip Code or both City and State");
     QTest::newRow("unknown option") << QStringList{"94110", "--verbose"} << 2 << ""
                                     << usageError("Unknown option 'verbose'.");
+    QTest::newRow("the state codes") << QStringList{"--states"} << 0 << "CA\nKS\nMA\nNE\nTX\n" << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "lokara-lookup " LOKARA_VERSION "\n" << "";
 }
 

@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/InstalledDatabase.h"
 #include "data/SqliteConnection.h"
+#include "search/AreaSearch.h"
 #include "search/CityTable.h"
 #include "tools/LookupArguments.h"
 #include "tools/LookupRun.h"
@@ -48,6 +49,11 @@ int Lookup(const TLookupArguments &arguments, const QString &databasePath)
     connection.SetDatabasePath(databasePath);
     connection.Open();
     CheckCityTable(connection);
+    if (arguments.action == TLookupArguments::TAction::States) {
+        for (const QString &code : HeldStateCodes(connection))
+            PrintLine(stdout, code);
+        return 0;
+    }
     TPlaceOutput output(stdout, arguments, IsTerminal(stdout));
     TLookupRun run(connection, arguments, output, [](const QString &message) { PrintLine(stderr, message); });
     const bool allFound = run.RunAll(STDIN_FILENO);
@@ -81,6 +87,7 @@ int Run(const TLookupArguments &arguments)
         PrintLine(stderr, QStringLiteral("lokara-lookup: Try 'lokara-lookup --help' for more information."));
         return 2;
     case TLookupArguments::TAction::Lookup:
+    case TLookupArguments::TAction::States:
         break;
     }
     // The folder of the running program, as the system names it (what QCoreApplication would read).

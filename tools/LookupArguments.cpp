@@ -106,10 +106,12 @@ struct TLookupOptions
     QCommandLineOption database{QStringLiteral("database"), QString(), QStringLiteral("FILE")};
     QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{QStringList{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineOption states{QStringLiteral("states")};
 
     QList<QCommandLineOption> All() const
     {
-        return {radius, within, near, nearest, to, state, county, prefix, all, distance, km, sort, format, database, help, version};
+        return {radius, within, near, nearest, to, state, county, prefix, all, distance, km, sort, format, database, help, version,
+                states};
     }
 
     bool AreaAsked(const QCommandLineParser &parser) const
@@ -348,6 +350,11 @@ TLookupArguments TLookupArguments::Parse(const QStringList &arguments)
         result.action = TAction::Version;
         return result;
     }
+    if (parser.isSet(options.states)) {
+        result.action = TAction::States;
+        const QString problem = ReadOutput(parser, options, result);
+        return problem.isEmpty() ? result : BadUsage(problem);
+    }
     if (int(parser.isSet(options.radius)) + int(parser.isSet(options.within)) + int(parser.isSet(options.nearest)) > 1)
         return BadUsage(kTwoSearches);
     for (const auto read : {ReadPlaces, ReadSearch, ReadTo, ReadArea, ReadListing, ReadSort, ReadOutput}) {
@@ -411,6 +418,7 @@ QString LookupUsage()
         "  --format FORMAT    tsv (the default), csv, json or geojson; tsv and csv start with a\n"
         "                     title line\n"
         "  --database FILE    the city database to read, instead of the one installed with Lokara\n"
+        "  --states           list the state codes the database holds, one a line, and exit\n"
         "  -h, --help         show this help and exit\n"
         "  -v, --version      show the version and exit\n"
         "\n"

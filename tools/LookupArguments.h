@@ -29,7 +29,8 @@ enum class TLookupFormat { Tsv, Csv, Json, GeoJson };
 // What the command line of lokara-lookup asks for.
 struct TLookupArguments
 {
-    enum class TAction { Lookup, Help, Version, BadUsage };
+    // States: list the state codes the database holds (for the shell's completion).
+    enum class TAction { Lookup, Help, Version, States, BadUsage };
     // What is listed around each place or point.
     // To: the distance to another place (--to). Area: the places of an area (--state,
     // --county, --prefix), around each place or point given, if any.
