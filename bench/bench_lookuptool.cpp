@@ -243,6 +243,16 @@ long WriteZipCodes(const std::string &all, const std::string &first)
     return count;
 }
 
+// The ZIP codes of the city table, one a line, in a temporary folder: all of them, and the first
+// alone.
+struct TZipCodeFiles
+{
+    QTemporaryDir dir;
+    std::string all = dir.filePath(QStringLiteral("zipcodes.txt")).toStdString();
+    std::string first = dir.filePath(QStringLiteral("first.txt")).toStdString();
+    long count = WriteZipCodes(all, first);
+};
+
 // The shell imports the list into a table of its own and answers it in one statement, each
 // ZIP code's first row as the lookup reads it, in the list's order.
 const char kJoinedLookups[] =
@@ -251,14 +261,13 @@ const char kJoinedLookups[] =
 
 void BatchVersusShell(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const std::string zipCodes = dir.filePath(QStringLiteral("zipcodes.txt")).toStdString();
-    const std::string first = dir.filePath(QStringLiteral("first.txt")).toStdString();
-    const long queries = WriteZipCodes(zipCodes, first);
-    if (queries < 40000) {
+    const TZipCodeFiles files;
+    if (files.count < 40000) {
         state.SkipWithError("cannot read the ZIP codes");
         return;
     }
+    const std::string &zipCodes = files.all;
+    const long queries = files.count;
     const TCommand lookup{LOKARA_LOOKUP, "-"};
     const TCommand shell{"sqlite3", "-readonly", "-tabs", LOKARA_DATABASE, "CREATE TEMP TABLE q(zip TEXT)",
                          ".import --schema temp " + zipCodes + " q", kJoinedLookups};
@@ -283,11 +292,8 @@ void BatchVersusShell(benchmark::State &state)
 // must not grow with the number of queries.
 void BatchMemory(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const std::string zipCodes = dir.filePath(QStringLiteral("zipcodes.txt")).toStdString();
-    const std::string first = dir.filePath(QStringLiteral("first.txt")).toStdString();
-    const long queries = WriteZipCodes(zipCodes, first);
-    if (queries < 40000) {
+    const TZipCodeFiles files;
+    if (files.count < 40000) {
         state.SkipWithError("cannot read the ZIP codes");
         return;
     }
@@ -296,8 +302,8 @@ void BatchMemory(benchmark::State &state)
     TProcessRun all;
     TProcessRun one;
     for (auto _ : state) {
-        all = RunProcess(lookup, devNull, zipCodes);
-        one = RunProcess(lookup, devNull, first);
+        all = RunProcess(lookup, devNull, files.all);
+        one = RunProcess(lookup, devNull, files.first);
         state.SetIterationTime(all.seconds);
     }
     close(devNull);
@@ -305,7 +311,7 @@ void BatchMemory(benchmark::State &state)
         state.SkipWithError("a run failed");
         return;
     }
-    state.counters["queries"] = double(queries);
+    state.counters["queries"] = double(files.count);
     state.counters["peak_mb_all"] = all.peakMb;
     state.counters["peak_mb_first_alone"] = one.peakMb;
     state.counters["seconds_all"] = all.seconds;
