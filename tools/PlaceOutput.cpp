@@ -6,14 +6,19 @@
 #include "tools/TerminalText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
 
-// A distance to a tenth, as people read distances.
-double Rounded(double distance)
+// A distance to a tenth, as people read distances (distances are at most half the Earth's
+// circumference, far from where fixed notation grows long).
+QString DistanceText(double distance)
 {
-    return std::round(distance * 10) / 10;
+    char text[32];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, std::round(distance * 10) / 10, std::chars_format::fixed, 1);
+    return error == std::errc() ? QString::fromLatin1(text, end - text) : QString::number(distance, 'f', 1);
 }
 
 // A value as text; a number as scripts read it in every locale, with ASCII digits and a
@@ -23,7 +28,7 @@ QString PlainText(const TRecordStore &places, int row, int column)
     const TValue value = places.Value(row, column);
     if (value.kind != TValueKind::Float)
         return DisplayText(value);
-    return column == kDistanceColumn ? QString::number(Rounded(value.number), 'f', 1) : FloatToStr(value.number, QLocale::c());
+    return column == kDistanceColumn ? DistanceText(value.number) : FloatToStr(value.number, QLocale::c());
 }
 
 // JSON has no infinity; SQLite does.
