@@ -249,8 +249,9 @@ void TestInstall::lookupCompletes_data()
     QTest::newRow("formats after =, as bash splits the word") << QStringList{"--format", "=", "g"} << "geojson";
     QTest::newRow("formats right after =") << QStringList{"--format", "="} << "csv geojson json tsv";
     QTest::newRow("a state after --state") << QStringList{"--state", "m"} << states.filter(QRegularExpression("^M")).join(u' ');
-    QTest::newRow("a state after --state=") << QStringList{"--state=a"}
-                                            << states.filter(QRegularExpression("^A")).replaceInStrings(QRegularExpression("^"), "--state=").join(u' ');
+    QTest::newRow("a state after --state=")
+        << QStringList{"--state=a"}
+        << states.filter(QRegularExpression("^A")).replaceInStrings(QRegularExpression("^"), "--state=").join(u' ');
     QTest::newRow("a state after a city, after --format=") << QStringList{"--format", "=", "json", "Fresno", "c"} << "CA CO CT";
     m_completionFixture = std::make_unique<CityFixture>(CityFixture::sampleRows());
     QTest::newRow("a state of another database") << QStringList{"--database", "{fixture}", "Fresno", ""}

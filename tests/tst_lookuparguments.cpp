@@ -42,8 +42,9 @@ QStringList extras(const TLookupArguments &arguments)
     if (arguments.search == TLookupArguments::TSearch::Nearest)
         words << QStringLiteral("nearest %1").arg(arguments.nearest);
     if (arguments.search == TLookupArguments::TSearch::To)
-        words << QStringLiteral("to ") + (arguments.toPoint ? QStringLiteral("point %1,%2").arg(arguments.toPoint->latitude).arg(arguments.toPoint->longitude)
-                                                            : queryText(arguments.to));
+        words << QStringLiteral("to ") +
+                     (arguments.toPoint ? QStringLiteral("point %1,%2").arg(arguments.toPoint->latitude).arg(arguments.toPoint->longitude)
+                                        : queryText(arguments.to));
     if (arguments.search == TLookupArguments::TSearch::Area)
         words << QStringLiteral("area %1/%2/%3").arg(arguments.area.state, arguments.area.county, arguments.area.zipPrefix);
     if (arguments.all)
@@ -302,8 +303,8 @@ void TestLookupArguments::parse_data()
     QTest::newRow("a county without its state") << QStringList{"--county", "Suffolk"}
                                                  << "bad usage: --county needs --state: counties of the same name lie in many states.";
     for (const char *name : {"", " \t"}) {
-        QTest::addRow("a state named \"%s\"", name) << QStringList{"--state", name}
-                                                     << QStringLiteral("bad usage: --state and --county need a name, not \"%1\".").arg(name);
+        QTest::addRow("a state named \"%s\"", name)
+            << QStringList{"--state", name} << QStringLiteral("bad usage: --state and --county need a name, not \"%1\".").arg(name);
     }
     for (const char *prefix : {"", "021a", "-1", "123456", "٠٢١"}) {
         QTest::addRow("the start of ZIP codes \"%s\"", prefix)
@@ -320,16 +321,14 @@ void TestLookupArguments::parse_data()
     QTest::newRow("an area alone by distance") << QStringList{"--state", "MA", "--sort", "distance"}
                                                << "bad usage: Cannot sort by \"distance\": give a column of the output, with - before it "
                                                   "for descending order.";
-    QTest::newRow("every row of an area") << QStringList{"--state", "MA", "--all"}
-                                          << "bad usage: --all lists every place a lookup finds: give it without a search, --to or an area.";
-    QTest::newRow("every row and a distance") << QStringList{"Boston", "MA", "--all", "--to", "90210"}
-                                              << "bad usage: --all lists every place a lookup finds: give it without a search, --to or an area.";
+    const QString allAlone =
+        QStringLiteral("bad usage: --all lists every place a lookup finds: give it without a search, --to or an area.");
+    QTest::newRow("every row of an area") << QStringList{"--state", "MA", "--all"} << allAlone;
+    QTest::newRow("every row and a distance") << QStringList{"Boston", "MA", "--all", "--to", "90210"} << allAlone;
     QTest::newRow("every row of a batch's lookups")
         << QStringList{"-", "--all", "--sort", "zipcode"} << "lookup|zip||||-1|tsv||batch, all, sort ZIPCODE";
     for (const char *search : {"--radius=10", "--within=5", "--nearest=3"}) {
-        QTest::addRow("every row with %s", search)
-            << QStringList{"94110", "--all", search}
-            << "bad usage: --all lists every place a lookup finds: give it without a search, --to or an area.";
+        QTest::addRow("every row with %s", search) << QStringList{"94110", "--all", search} << allAlone;
     }
 
     QTest::newRow("the place is checked before the radius") << QStringList{" ", "--radius", "15"} << neither;

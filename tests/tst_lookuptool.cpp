@@ -62,7 +62,8 @@ struct TRun
     QString err;
 };
 
-// Runs the tool with input on its standard input, in a locale (LC_ALL) when one is named; terminal names the stream ("out" or "err") that goes to a terminal of its
+// Runs the tool with input on its standard input, in a locale (LC_ALL) when one is named;
+// terminal names the stream ("out" or "err") that goes to a terminal of its
 // own instead of a pipe, in raw mode so that the test reads the very bytes written.
 TRun run(const QStringList &arguments, const QString &terminal = QString(), const QByteArray &input = QByteArray(),
          const QString &locale = QString())
@@ -235,7 +236,8 @@ void TestLookupTool::outputs_data()
                                                                   "94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\t0.0\n"
                                                                   "94601\tOakland\tCA\tAlameda\t37.7806\t-122.2166\t17.8\n"
                                                            << "";
-    QTest::newRow("a state the database lacks") << QStringList{"--state", "ZZ"} << 1 << "" << "lokara-lookup: --state ZZ: No place found\n";
+    QTest::newRow("a state the database lacks")
+        << QStringList{"--state", "ZZ"} << 1 << "" << "lokara-lookup: --state ZZ: No place found\n";
     QTest::newRow("a county the database lacks, around a place")
         << QStringList{"94110", "--state", "CA", "--county", "Nowhere", "--distance"} << 1 << ""
         << "lokara-lookup: --state CA --county Nowhere: No place found\n";
