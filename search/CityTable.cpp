@@ -4,6 +4,7 @@
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -11,12 +12,11 @@ namespace {
 const char *const kColumns[] = {"CITY", "STATE", "COUNTY", "ZIPCODE", "LATITUDE", "LONGITUDE"};
 
 // The first value of a statement's first row; empty when there is no row.
-QString FirstValue(TSqliteConnection &connection, const QString &statement, const QStringList &values = {})
+QString FirstValue(TSqliteConnection &connection, const QString &statement)
 {
     TSqliteQuery query;
     query.SetConnection(&connection);
     query.SQL().SetText(statement);
-    query.Parameters() = values;
     query.Open();
     return query.Eof() ? QString() : query.TextValue(0);
 }
@@ -35,16 +35,22 @@ QString Problem(TSqliteConnection &connection)
     if (FirstValue(connection, QStringLiteral("SELECT type FROM pragma_table_list('uscitiesdata') WHERE schema = 'main'")) !=
         QLatin1String("table"))
         return QStringLiteral("uscitiesdata is a virtual table, not a table");
+    // Every column in one statement, by its name in capitals: SQLite's own letter case rule
+    // for names (NOCASE) folds the ASCII letters alone, as QByteArray's does. Hidden 0 is a
+    // stored column, 2 and 3 are generated ones (1, hidden, is a virtual table's).
+    QHash<QByteArray, QString> hidden;
+    TSqliteQuery columns;
+    columns.SetConnection(&connection);
+    columns.SQL().SetText(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo('uscitiesdata')"));
+    columns.Open();
+    for (; !columns.Eof(); columns.Next())
+        hidden.insert(columns.TextValue(0).toUtf8().toUpper(), columns.TextValue(1));
     for (const char *column : kColumns) {
         const QString name = QString::fromLatin1(column);
-        // NOCASE is SQLite's own letter case rule for names. Hidden 0 is a stored column,
-        // 2 and 3 are generated ones (1, hidden, is a virtual table's).
-        const QString hidden = FirstValue(
-            connection, QStringLiteral("SELECT hidden FROM pragma_table_xinfo('uscitiesdata') WHERE name = ? COLLATE NOCASE"),
-            {name});
-        if (hidden.isEmpty())
+        const auto found = hidden.constFind(QByteArray(column));
+        if (found == hidden.cend())
             return QStringLiteral("uscitiesdata has no column %1").arg(name);
-        if (hidden != QLatin1String("0"))
+        if (*found != QLatin1String("0"))
             return QStringLiteral("the column %1 of uscitiesdata is generated, not stored").arg(name);
     }
     return QString();
