@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 QLocale UserNumberLocale()
 {
@@ -24,9 +27,83 @@ QLocale UserNumberLocale()
     return configured;
 }
 
+namespace {
+
+// The C locale's general format of a normal or zero number whose shortest text that reads
+// back to it has at most 15 digits, written directly: QLocale takes ten times as long, and
+// lokara-lookup writes hundreds of thousands of numbers. Those digits are also the number
+// rounded to 15 digits, so the text is Qt's own; any other number is left to Qt (empty).
+QString PlainGeneral(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    if (!std::isfinite(value) || std::fabs(value) < std::numeric_limits<double>::min())
+        return QString();
+    // "-d.ddde+XX": the shortest digits and the decimal exponent.
+    char scientific[32];
+    const char *end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    const char *p = scientific + (value < 0);
+    char digits[20];
+    int count = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[count++] = *p;
+    }
+    if (count > kFloatDigits)
+        return QString();
+    const bool negativeExponent = p[1] == '-';
+    int exponent = 0;
+    std::from_chars(p + 2, end, exponent);
+    if (negativeExponent)
+        exponent = -exponent;
+
+    char text[48];
+    int n = 0;
+    if (value < 0)
+        text[n++] = '-';
+    const auto append = [&](const char *from, int length) {
+        std::memcpy(text + n, from, size_t(length));
+        n += length;
+    };
+    // As printf's %g: an exponent for numbers below 1e-4 and from 1e15 on, at least two digits.
+    if (exponent < -4 || exponent >= kFloatDigits) {
+        text[n++] = digits[0];
+        if (count > 1) {
+            text[n++] = '.';
+            append(digits + 1, count - 1);
+        }
+        text[n++] = 'e';
+        text[n++] = negativeExponent ? '-' : '+';
+        if (std::abs(exponent) < 10)
+            text[n++] = '0';
+        n = int(std::to_chars(text + n, text + sizeof text, std::abs(exponent)).ptr - text);
+    } else if (exponent < 0) {
+        text[n++] = '0';
+        text[n++] = '.';
+        for (int i = 1; i < -exponent; ++i)
+            text[n++] = '0';
+        append(digits, count);
+    } else {
+        for (int i = 0; i <= exponent; ++i)
+            text[n++] = i < count ? digits[i] : '0';
+        if (count > exponent + 1) {
+            text[n++] = '.';
+            append(digits + exponent + 1, count - exponent - 1);
+        }
+    }
+    return QString::fromLatin1(text, n);
+}
+
+} // namespace
+
 QString FloatToStr(double value, const QLocale &locale)
 {
-    return locale.toString(value, 'g', 15);
+    if (locale.language() == QLocale::C && locale.numberOptions() == QLocale::OmitGroupSeparator) {
+        const QString plain = PlainGeneral(value);
+        if (!plain.isEmpty())
+            return plain;
+    }
+    return locale.toString(value, 'g', kFloatDigits);
 }
 
 namespace {

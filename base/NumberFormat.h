@@ -6,6 +6,9 @@
 // The user's number format: the default locale (the system's), without group separators.
 QLocale UserNumberLocale();
 
+// The significant digits of the general number format.
+inline constexpr int kFloatDigits = 15;
+
 // General number format for a floating-point value: at most 15 significant digits,
 // no trailing zeros, the locale's decimal separator.
 QString FloatToStr(double value, const QLocale &locale = UserNumberLocale());

@@ -18,7 +18,7 @@ const char kSelect[] = "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE
 
 } // namespace
 
-TPlaceFinder::TPlaceFinder(TSqliteConnection &connection) : m_connection(connection)
+TPlaceFinder::TPlaceFinder(TSqliteConnection &connection, bool everyRow) : m_connection(connection), m_everyRow(everyRow)
 {
 }
 
@@ -51,6 +51,8 @@ QString TPlaceFinder::Find(const TPlaceQuery &query, TRecordStore &rows)
     const QString message = NotFoundMessage(query.kind, rows.DisplayText(row, byZipCode ? kCityColumn : kZipCodeColumn));
     if (!message.isEmpty())
         rows.RemoveLastRow();
+    while (message.isEmpty() && m_everyRow && StepOn(m_connection, *statement))
+        AppendPlaceRow(rows, *statement, kPlaceColumnsInOrder, std::nullopt);
     statement->Reset();
     return message;
 }

@@ -8,6 +8,7 @@
 #include "data/DataSource.h"
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
+#include "data/ReadTransaction.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 #include "data/SqliteStatement.h"
@@ -134,6 +135,7 @@ private slots:
     void nameThatCannotBeFollowedGivesTheSystemsReason();
     void walDatabaseOnAReadOnlyMount_data();
     void walDatabaseOnAReadOnlyMount();
+    void readTransactionHoldsTheFileUntilItEnds();
     void runawayStatementIsStopped_data();
     void runawayStatementIsStopped();
     void timeLimitCountsFromTheFirstStep();
@@ -579,6 +581,31 @@ private:
 };
 
 } // namespace
+
+// Statements in one read transaction keep the file's shared lock between them, so another
+// program's write waits; once the transaction ends, it goes through.
+void TestStore::readTransactionHoldsTheFileUntilItEnds()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    connection.Open();
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(fixture.path()).constData(), &writer), SQLITE_OK);
+    const char *write = "UPDATE uscitiesdata SET COUNTY = COUNTY";
+
+    TReadTransaction transaction(connection);
+    transaction.Hold();
+    QCOMPARE(firstRow(connection, kZipLookup, {"94110"}, {"CITY"}), QStringLiteral("San Francisco"));
+    QCOMPARE(firstRow(connection, kZipLookup, {"93650"}, {"CITY"}), QStringLiteral("Fresno"));
+    QCOMPARE(sqlite3_exec(writer, write, nullptr, nullptr, nullptr), SQLITE_BUSY);
+    transaction.Hold();
+    QVERIFY(transaction.IsOpen());
+    transaction.End();
+    QVERIFY(!transaction.IsOpen());
+    QCOMPARE(sqlite3_exec(writer, write, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+}
 
 void TestStore::runawayStatementIsStopped_data()
 {
