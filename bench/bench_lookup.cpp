@@ -70,7 +70,7 @@ void ToolLookup(benchmark::State &state, QString city, QString stateCode)
     TSqliteConnection connection;
     connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
     connection.Open();
-    TPlaceFinder finder(connection);
+    TPlaceFinder finder(connection, false);
     TRecordStore rows;
     for (auto _ : state) {
         ResetPlaceRows(rows);

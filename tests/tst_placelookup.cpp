@@ -90,7 +90,7 @@ QString firstZipCodes(TSqliteConnection &connection, const QString &city, const 
     const QString byWindow = place ? place->zipCode : QStringLiteral("(none)");
     TRecordStore rows;
     ResetPlaceRows(rows);
-    const bool found = TPlaceFinder(connection).Find(TPlaceQuery::CityState(city, state), rows).isEmpty();
+    const bool found = TPlaceFinder(connection, false).Find(TPlaceQuery::CityState(city, state), rows).isEmpty();
     const QString byTool = found ? rows.DisplayText(0, kZipCodeColumn) : QStringLiteral("(none)");
     return byWindow == byTool ? byWindow : byWindow + QStringLiteral(" but ") + byTool;
 }
@@ -318,7 +318,7 @@ void TestPlaceLookup::firstRowIsTheNamesFirstRow()
     TSqliteStatement names(connection.Handle(), QStringLiteral("SELECT DISTINCT CITY, STATE FROM uscitiesdata"));
     TSqliteStatement byName(connection.Handle(),
                             QStringLiteral("SELECT ZIPCODE FROM uscitiesdata WHERE (City = ?) AND (State = ?)"));
-    TPlaceFinder finder(connection);
+    TPlaceFinder finder(connection, false);
     TRecordStore rows;
     int checked = 0;
     while (names.Step()) {
