@@ -296,7 +296,7 @@ void TestLookupTool::outputs_data()
     QTest::newRow("city with its tilde typed as a combining mark") << QStringList{"CAN\u0303ADA", "CA"} << 0
                                                                   << kPlaceTitles + canada << "";
     QTest::newRow("city without its accent") << QStringList{"canada", "CA"} << 1 << ""
-                                             << "lokara-lookup: canada, CA: No such City/State combination found\n";
+                                             << QString::fromUtf8("lokara-lookup: canada, CA: No such City/State combination found; did you mean Cañada?\n");
 
     QTest::newRow("within 10 miles, by distance")
         << QStringList{"94110", "--within", "10", "--distance", "--sort", "distance"} << 0
