@@ -3,7 +3,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTextStream>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -18,6 +23,59 @@ const char *const kQtOptionsWithValue[] = {"platform", "platformpluginpath", "pl
                                            "qmljsdebugger", "qwindowgeometry", "qwindowicon", "qwindowtitle",
                                            "session", "display", "geometry", "style", "stylesheet"};
 const char *const kQtFlags[] = {"reverse", "widgetcount"};
+
+// The code of a database that cannot be opened, and of an answer that cannot be written.
+constexpr int kDatabaseError = 1;
+constexpr int kWriteError = 1;
+
+// Bytes that are no UTF-8 stand in a text as U+DC80 to U+DCFF, one for each byte: a valid
+// text never holds such a lone surrogate, and the bytes can be told again.
+constexpr char16_t kEscapedByte = 0xDC00;
+
+bool IsEscapedByte(QChar c)
+{
+    return c.unicode() >= kEscapedByte + 0x80 && c.unicode() <= kEscapedByte + 0xFF;
+}
+
+QString DecodeArgument(const QByteArray &bytes)
+{
+    QStringDecoder whole(QStringDecoder::Utf8);
+    const QString text = whole(bytes);
+    if (!whole.hasError())
+        return text;
+    QString escaped;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto lead = uchar(bytes.at(i));
+        // The length of the sequence the lead byte opens; 0 for a byte that opens none.
+        const qsizetype length =
+            lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+        if (length > 0 && i + length <= bytes.size()) {
+            QStringDecoder one(QStringDecoder::Utf8);
+            const QString character = one(bytes.mid(i, length));
+            if (!one.hasError()) {
+                escaped += character;
+                i += length;
+                continue;
+            }
+        }
+        escaped += QChar(char16_t(kEscapedByte + lead));
+        ++i;
+    }
+    return escaped;
+}
+
+// The text with its escaped bytes written \xHH, as a shell's $'...' takes them.
+QString ShownArgument(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (IsEscapedByte(c))
+            shown += QStringLiteral("\\x") + QString::number(c.unicode() - kEscapedByte, 16).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 } // namespace
 
@@ -51,9 +109,9 @@ CommandLine::CommandLine(const QStringList &arguments)
         parser.addOption(option);
     }
 
-    const QString program = QFileInfo(arguments.value(0)).fileName();
+    m_program = QFileInfo(arguments.value(0)).fileName();
     const auto usageError = [&](const QString &message) {
-        m_errors = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(program, message);
+        m_errors = QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(m_program, message);
         m_exitCode = kUsageError;
     };
     if (!parser.parse(arguments)) {
@@ -61,16 +119,22 @@ CommandLine::CommandLine(const QStringList &arguments)
     } else if (parser.isSet(help)) {
         // Qt names the program in the usage line only when an application object exists.
         const QString text = parser.helpText();
-        m_output = QStringLiteral("Usage: %1 [options]\n").arg(program) + text.mid(text.indexOf(u'\n') + 1);
+        m_output = QStringLiteral("Usage: %1 [options]\n").arg(m_program) + text.mid(text.indexOf(u'\n') + 1);
     } else if (parser.isSet(version)) {
         m_output = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                                  QCoreApplication::applicationVersion());
     } else if (!parser.positionalArguments().isEmpty()) {
         usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
+    } else if (const QString name = parser.value(database); std::any_of(name.begin(), name.end(), IsEscapedByte)) {
+        // Qt hands file names to the system as UTF-8: no file of this name can be opened.
+        m_errors = QStringLiteral("%1: cannot open the database '%2': its name is not UTF-8 text (%3). Rename the file, "
+                                  "or make a link to it whose name is.\n")
+                       .arg(m_program, ShownArgument(name), qt_error_string(EILSEQ));
+        m_exitCode = kDatabaseError;
     } else {
         m_startsWindow = true;
         m_named = parser.isSet(database);
-        m_databasePath = parser.value(database);
+        m_databasePath = name;
     }
 }
 
@@ -78,13 +142,21 @@ QStringList CommandLine::Arguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << DecodeArgument(QByteArray(argv[i]));
     return arguments;
 }
 
 int CommandLine::Answer() const
 {
-    QTextStream(stdout) << m_output;
-    QTextStream(stderr) << m_errors;
-    return m_exitCode;
+    // A script must not take a help or a version cut off (a full disk) for the whole.
+    const QByteArray output = m_output.toUtf8();
+    const bool written = std::fwrite(output.constData(), 1, size_t(output.size()), stdout) == size_t(output.size()) &&
+                         std::fflush(stdout) == 0;
+    const int failure = errno;
+    QTextStream errors(stderr);
+    errors << m_errors;
+    if (written)
+        return m_exitCode;
+    errors << m_program << ": cannot write the output: " << qt_error_string(failure) << '\n';
+    return kWriteError;
 }

@@ -14,7 +14,9 @@ public:
     // Qt's own options (-platform, -style …) included: they are left to the application object.
     explicit CommandLine(const QStringList &arguments);
 
-    // The arguments of main, read as QCoreApplication reads them.
+    // The arguments of main as UTF-8, as QCoreApplication reads them, but each byte that is no
+    // UTF-8 kept as a lone surrogate (U+DC80 to U+DCFF), so that a name no file can be opened
+    // by is told from one that names no file.
     static QStringList Arguments(int argc, char **argv);
 
     // True when the window should open, on DatabasePath().
@@ -27,10 +29,12 @@ public:
     QString Errors() const { return m_errors; }
     int ExitCode() const { return m_exitCode; }
 
-    // Writes the answer to standard output and standard error; gives the exit code.
+    // Writes the answer to standard output and standard error; gives the exit code, or 1 with
+    // the reason on standard error when standard output cannot take the answer.
     int Answer() const;
 
 private:
+    QString m_program;
     bool m_startsWindow = false;
     bool m_named = false;
     QString m_databasePath;

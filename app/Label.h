@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A label that, like the classic auto-sizing label, takes the width of its caption
-// whenever the caption changes; the designed geometry holds until then.
+// whenever the caption changes; the designed geometry holds until then. It holds the
+// caption as far as a label shows it (ShownText).
 class TLabel : public QLabel
 {
     Q_OBJECT

@@ -4,6 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/Startup.h"
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     // The help, the version and a usage error are answered before the application object
@@ -12,6 +14,6 @@ int main(int argc, char *argv[])
     const CommandLine commandLine(CommandLine::Arguments(argc, argv));
     if (!commandLine.StartsWindow())
         return commandLine.Answer();
-    TApplication app(argc, argv);
+    const std::unique_ptr<TApplication> application = StartApplication(argc, argv);
     return StartLokara(commandLine.DatabasePath(DefaultDatabasePath()));
 }

@@ -17,6 +17,7 @@
 #include "search/CityTable.h"
 #include "search/PlaceLookup.h"
 #include "search/PlaceQuery.h"
+#include "search/RadiusQuery.h"
 #include "search/RadiusSearch.h"
 #include "search/StateCodes.h"
 
@@ -122,7 +123,8 @@ TfLokaraMain::TfLokaraMain(const QString &databasePath, QWidget *parent)
       DataSourceUSCities(Named(new TDataSource(this), "DataSourceUSCities")),
       CDSGridDataUSCities(nullptr),
       CDSUSCities(Named(new TClientDataSet(this), "CDSUSCities")),
-      DataSetProviderUSCities(Named(new TDataSetProvider(this), "DataSetProviderUSCities"))
+      DataSetProviderUSCities(Named(new TDataSetProvider(this), "DataSetProviderUSCities")),
+      m_placeLookup(ADOConnectionUSCities)
 {
     setObjectName(QStringLiteral("fLokaraMain"));
     setWindowTitle(QStringLiteral("Lokara"));
@@ -354,7 +356,7 @@ void TfLokaraMain::btnShowDataClick()
 // emptied before the message.
 void TfLokaraMain::LookupByZipCode()
 {
-    const TLookupOutcome outcome = TPlaceLookup(ADOConnectionUSCities).Find(ZipCodeQuery());
+    const TLookupOutcome outcome = m_placeLookup.Find(ZipCodeQuery());
     const TPlace &place = outcome.place;
     lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
     m_storedLatitude = place.latitude;
@@ -369,7 +371,7 @@ void TfLokaraMain::LookupByZipCode()
 
 void TfLokaraMain::LookupByCityState()
 {
-    const TLookupOutcome outcome = TPlaceLookup(ADOConnectionUSCities).Find(CityStateQuery());
+    const TLookupOutcome outcome = m_placeLookup.Find(CityStateQuery());
     const TPlace &place = outcome.place;
     lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
     lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + place.longitude);
@@ -390,8 +392,7 @@ void TfLokaraMain::radGroupMilesRadiusClick()
         ShowMessage(plan.stopMessage);
         return;
     }
-    ADOQueryUSCities->SQL().SetText(plan.statement);
-    ADOQueryUSCities->Open();
+    OpenRadiusQuery(*ADOQueryUSCities, plan);
     CDSUSCities->Open();
     static const int widths[] = {144, 44, 144, 56, 100, 100};
     for (int column = 0; column < 6; ++column)

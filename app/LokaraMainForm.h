@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/PlaceLookup.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -16,7 +18,6 @@ class TLinkLabel;
 class TRadioGroup;
 class TSqliteConnection;
 class TSqliteQuery;
-struct TPlaceQuery;
 
 // The main window: look up a place by ZIP code or by city and state, list the places
 // around it, and open the links. Its components carry their names as objectName.
@@ -91,6 +92,9 @@ private:
     TPlaceQuery ZipCodeQuery() const;
     TPlaceQuery CityStateQuery() const;
 
+    // The lookups on the window's connection, for the window's life: what the city table
+    // offers to match names is read once.
+    TPlaceLookup m_placeLookup;
     QString m_storedLatitude;
     QString m_storedLongitude;
     bool m_centred = false;

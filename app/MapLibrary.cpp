@@ -1,5 +1,6 @@
 #include "app/MapLibrary.h"
 
+#include "app/LibraryFile.h"
 #include "base/Exception.h"
 #include "map/EngineNotices.h"
 #include "map/MapLibraryEntry.h"
@@ -35,6 +36,8 @@ void KeepEngineNoticesOffTheTerminal(QtMsgType type, const QMessageLogContext &c
 // the entry is let go again.
 ShowCityMapEntry *Load(const QString &path)
 {
+    if (const QString problem = LibraryFileProblem(path); !problem.isEmpty())
+        throw Exception(QStringLiteral("The map is not available: %1: %2.").arg(path, problem));
     // QLibrary would name the last of the other file names it tries instead.
     if (!QFileInfo::exists(path))
         throw Exception(QStringLiteral("The map is not available: %1 does not exist.").arg(path));

@@ -38,7 +38,19 @@ protected:
 class ESQLiteError : public EDatabaseError
 {
 public:
-    explicit ESQLiteError(const QString &message) : EDatabaseError(QStringLiteral("ESQLiteError"), message) {}
+    // What failed, where a caller acts on it: another program holds the database locked, the
+    // file is damaged, or a value or row is longer than the connection reads.
+    enum class TCause { Other, Locked, Damaged, TooBig };
+
+    explicit ESQLiteError(const QString &message, TCause cause = TCause::Other)
+        : EDatabaseError(QStringLiteral("ESQLiteError"), message), m_cause(cause)
+    {
+    }
+
+    TCause Cause() const noexcept { return m_cause; }
+
+private:
+    TCause m_cause;
 };
 
 // A file could not be opened, created or read as the stream it should hold.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 const QLocale &UserNumberLocale()
@@ -95,12 +96,13 @@ QString FloatToStr(double value, const QLocale &locale)
     // A value whose shortest text has at most 15 significant digits has those digits as its
     // 15-digit form too, however a tie would be rounded; in a locale of plain signs they are
     // written here as QLocale writes them (as C's %.15g does). Zero (whose sign QLocale
-    // drops), longer values (which QLocale rounds half away from zero) and other signs are
+    // drops), subnormal values (whose shortest text has fewer digits than their 15-digit
+    // form), longer values (which QLocale rounds half away from zero) and other signs are
     // QLocale's to write.
     const TLocaleSigns &signs = Signs(locale);
     char shortest[32];
     const char *end = shortest;
-    if (signs.plain && value != 0 && std::isfinite(value))
+    if (signs.plain && std::isfinite(value) && std::fabs(value) >= std::numeric_limits<double>::min())
         end = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific).ptr;
     // "-d.ddde-xx": the digits, then the exponent.
     char digits[20];
@@ -110,8 +112,8 @@ QString FloatToStr(double value, const QLocale &locale)
         if (*c >= '0' && *c <= '9' && count < int(sizeof digits))
             digits[count++] = *c;
     }
-    if (count == 0 || count > 15)
-        return locale.toString(value, 'g', 15);
+    if (count == 0 || count > kFloatDigits)
+        return locale.toString(value, 'g', kFloatDigits);
     int exponent = 0;
     std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exponent);
 
@@ -125,7 +127,7 @@ QString FloatToStr(double value, const QLocale &locale)
     };
     if (value < 0)
         put(u'-');
-    if (exponent < -4 || exponent >= 15) {
+    if (exponent < -4 || exponent >= kFloatDigits) {
         putDigits(0, 1);
         if (count > 1) {
             put(signs.plainPoint);

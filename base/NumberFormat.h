@@ -7,6 +7,9 @@
 // One object per thread, set anew when the default locale changes.
 const QLocale &UserNumberLocale();
 
+// The significant digits of the general number format.
+inline constexpr int kFloatDigits = 15;
+
 // General number format for a floating-point value: at most 15 significant digits,
 // no trailing zeros, the locale's decimal separator.
 QString FloatToStr(double value, const QLocale &locale = UserNumberLocale());

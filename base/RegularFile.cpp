@@ -1,5 +1,7 @@
 #include "base/RegularFile.h"
 
+#include "base/FileNameBytes.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,7 +33,7 @@ QString KindOf(mode_t mode)
 QString NotRegularFileReason(const QString &fileName)
 {
     struct stat status;
-    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
+    if (::stat(FileNameBytes(fileName).constData(), &status) != 0)
         return errno == ENOENT ? QString() : qt_error_string(errno);
     if (S_ISREG(status.st_mode))
         return QString();

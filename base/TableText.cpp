@@ -35,10 +35,10 @@ bool StartsAsFormula(const QString &cell)
     }
 }
 
-// All of the cell is one finite number in the user's format, with nothing around it.
-bool IsNumber(const QString &cell)
+// All of the cell is one finite number in the locale's format, with nothing around it.
+bool IsNumber(const QString &cell, const QLocale &locale)
 {
-    return TrimControls(cell).size() == cell.size() && std::isfinite(StrToFloatDef(cell, qQNaN()));
+    return TrimControls(cell).size() == cell.size() && std::isfinite(StrToFloatDef(cell, qQNaN(), locale));
 }
 
 struct TDelimited
@@ -50,14 +50,15 @@ struct TDelimited
 };
 
 // textColumns marks the cells that are texts whatever they look like; null for a line of texts.
-void AppendDelimited(QString &out, const QStringList &cells, const TDelimited &style, const QList<bool> *textColumns)
+void AppendDelimited(QString &out, const QStringList &cells, const TDelimited &style, const QList<bool> *textColumns,
+                     const QLocale &numberLocale)
 {
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             out += style.separator;
         const QString &value = cells.at(i);
         const bool text = !textColumns || textColumns->value(i);
-        const QString cell = style.guardFormulas && StartsAsFormula(value) && (text || !IsNumber(value))
+        const QString cell = style.guardFormulas && StartsAsFormula(value) && (text || !IsNumber(value, numberLocale))
                                  ? QLatin1Char('\'') + value
                                  : value;
         if (NeedsQuotes(cell, style.separator)) {
@@ -92,19 +93,36 @@ QString JsonText(const TTextTable &table)
     return out;
 }
 
+// TSV, the plain text of the rows for pasting and for scripts, stays verbatim.
+TDelimited DelimitedStyle(TTableFormat format)
+{
+    return format == TTableFormat::Csv ? TDelimited{u',', QLatin1String("\r\n"), true}
+                                       : TDelimited{u'\t', QLatin1String("\n"), false};
+}
+
+void AppendRows(QString &out, const TTextTable &table, const TDelimited &style)
+{
+    for (const QStringList &row : table.rows)
+        AppendDelimited(out, row, style, &table.textColumns, table.numberLocale);
+}
+
 } // namespace
 
 QByteArray TableText(const TTextTable &table, TTableFormat format)
 {
     if (format == TTableFormat::Json)
         return JsonText(table).toUtf8();
-    // TSV, the plain text of the rows for pasting and for scripts, stays verbatim.
-    const TDelimited style = format == TTableFormat::Csv ? TDelimited{u',', QLatin1String("\r\n"), true}
-                                                         : TDelimited{u'\t', QLatin1String("\n"), false};
+    const TDelimited style = DelimitedStyle(format);
     QString out;
-    AppendDelimited(out, table.titles, style, nullptr);
-    for (const QStringList &row : table.rows)
-        AppendDelimited(out, row, style, &table.textColumns);
+    AppendDelimited(out, table.titles, style, nullptr, table.numberLocale);
+    AppendRows(out, table, style);
+    return out.toUtf8();
+}
+
+QByteArray TableRowsText(const TTextTable &table, TTableFormat format)
+{
+    QString out;
+    AppendRows(out, table, DelimitedStyle(format));
     return out.toUtf8();
 }
 

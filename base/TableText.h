@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/NumberFormat.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QStringList>
 
 // Rows of texts under a title line, as they leave the program: the grid's rows for the
@@ -12,6 +15,8 @@ struct TTextTable
     QList<QStringList> rows;
     // Which columns hold texts by their field's type; a column not marked may hold numbers.
     QList<bool> textColumns = {};
+    // The format the numbers in the cells are written in.
+    QLocale numberLocale = UserNumberLocale();
 };
 
 enum class TTableFormat {
@@ -23,7 +28,7 @@ enum class TTableFormat {
     // starts with =, +, -, @, a tab or a carriage return as a formula: such a cell gets an
     // apostrophe before it, which spreadsheets take as "this is text". Numbers stay as they
     // are: a cell of a column that may hold numbers is a number when all of it reads as a
-    // finite number in the user's format ("-122.4153"; "-" or "-1+1" do not). Titles and
+    // finite number in the table's number format ("-122.4153"; "-" or "-1+1" do not). Titles and
     // the cells of text columns are texts always, so "+1" there gets its apostrophe.
     Csv,
     // An array of objects, one a row, whose keys are the titles in order and whose values
@@ -33,6 +38,9 @@ enum class TTableFormat {
 
 // The title line and every row in the format, encoded as UTF-8.
 QByteArray TableText(const TTextTable &table, TTableFormat format);
+// The rows alone in TSV or CSV, without the title line: the later parts of a table written a
+// part at a time.
+QByteArray TableRowsText(const TTextTable &table, TTableFormat format);
 
 // Appends the text as a JSON string: quoted, with every control character escaped.
 void AppendJsonString(QString &out, const QString &text);

@@ -1,13 +1,19 @@
-// The two place lookups through our query, as the window runs them, against the raw SQLite C
-// API running the same statements and reading the first row: on a connection opened as a
-// program opens one by default, and on one opened as the store opens its own (read-only,
-// without the connection's mutex). The three run in turns; their medians and the ratios of
-// ours to each are reported. On the real city database.
+// The place lookups through our query, as the window runs them, against the raw SQLite C API
+// running the same statements and reading the first row: on a connection opened as a program
+// opens one by default, and on one opened as the store opens its own (read-only, without the
+// connection's mutex). The three run in turns; their medians and the ratios of ours to each are
+// reported. Beside them the city-and-state lookup as the window runs it (TPlaceLookup, one for
+// the window's life) and as lokara-lookup runs it (TPlaceFinder, its statement prepared once),
+// for a city found (Boston MA: the first of 36 rows) and one that is not. On the real city
+// database.
 
 #include "BenchMain.h"
 #include "InTurns.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
+#include "search/PlaceFinder.h"
+#include "search/PlaceLookup.h"
+#include "search/PlaceRows.h"
 
 #include <QString>
 
@@ -34,7 +40,8 @@ bool RawLookup(sqlite3 *db, const char *sql, const std::vector<std::string> &par
     return found;
 }
 
-void OursVersusRaw(benchmark::State &state, const char *sql, QStringList parameters, QStringList columns)
+void OursVersusRaw(benchmark::State &state, const char *sql, QStringList parameters, QStringList columns,
+                   bool placeExists)
 {
     TSqliteConnection connection;
     connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
@@ -48,7 +55,8 @@ void OursVersusRaw(benchmark::State &state, const char *sql, QStringList paramet
     std::vector<std::string> rawParameters;
     for (const QString &parameter : parameters)
         rawParameters.push_back(parameter.toStdString());
-    bool found = true;
+    // Whether any way found a row where none should be, or none where one should.
+    bool wrong = false;
     const std::vector<double> medians = InProcessMedians(
         state, {[&] {
                     // As the window does it: a fresh query per lookup, each value read by name.
@@ -59,14 +67,14 @@ void OursVersusRaw(benchmark::State &state, const char *sql, QStringList paramet
                     query.Open();
                     for (const QString &column : columns)
                         benchmark::DoNotOptimize(query.FieldByName(column).AsString());
-                    found = found && query.HasCurrentRecord();
+                    wrong = wrong || query.HasCurrentRecord() != placeExists;
                 },
-                [&] { found = RawLookup(plain, sql, rawParameters) && found; },
-                [&] { found = RawLookup(asOurs, sql, rawParameters) && found; }});
+                [&] { wrong = wrong || RawLookup(plain, sql, rawParameters) != placeExists; },
+                [&] { wrong = wrong || RawLookup(asOurs, sql, rawParameters) != placeExists; }});
     sqlite3_close(plain);
     sqlite3_close(asOurs);
-    if (!found) {
-        state.SkipWithError("the place is not in the city database");
+    if (wrong) {
+        state.SkipWithError(placeExists ? "the place is not in the city database" : "the place is in the city database");
         return;
     }
     state.counters["ours_us"] = medians[0] * 1e6;
@@ -76,15 +84,50 @@ void OursVersusRaw(benchmark::State &state, const char *sql, QStringList paramet
     state.counters["ratio_as_ours"] = medians[0] / medians[2];
 }
 
+void WindowLookup(benchmark::State &state, QString city, QString stateCode)
+{
+    TSqliteConnection connection;
+    connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
+    connection.Open();
+    const TPlaceLookup lookup(&connection);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lookup.Find(TPlaceQuery::CityState(city, stateCode)));
+}
+
+void ToolLookup(benchmark::State &state, QString city, QString stateCode)
+{
+    TSqliteConnection connection;
+    connection.SetDatabasePath(QStringLiteral(LOKARA_DATABASE));
+    connection.Open();
+    TPlaceFinder finder(connection, false);
+    TRecordStore rows;
+    for (auto _ : state) {
+        ResetPlaceRows(rows);
+        benchmark::DoNotOptimize(finder.Find(TPlaceQuery::CityState(city, stateCode), rows));
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(OursVersusRaw, zip_94110, kZipSql, QStringList{"94110"},
-                  QStringList{"LATITUDE", "LATITUDE", "LONGITUDE", "LONGITUDE", "COUNTY", "CITY", "STATE"})
+                  QStringList{"LATITUDE", "LATITUDE", "LONGITUDE", "LONGITUDE", "COUNTY", "CITY", "STATE"}, true)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OursVersusRaw, city_fresno_ca, kCitySql, QStringList{"Fresno", "CA"},
-                  QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"})
+                  QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"}, true)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OursVersusRaw, city_boston_ma, kCitySql, QStringList{"Boston", "MA"},
+                  QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"}, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowLookup, city_boston_ma, QStringLiteral("Boston"), QStringLiteral("MA"));
+BENCHMARK_CAPTURE(ToolLookup, city_boston_ma, QStringLiteral("Boston"), QStringLiteral("MA"));
+BENCHMARK_CAPTURE(OursVersusRaw, city_not_found, kCitySql, QStringList{"Atlantis", "MA"},
+                  QStringList{"LATITUDE", "LONGITUDE", "LATITUDE", "LONGITUDE", "COUNTY", "ZIPCODE"}, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowLookup, city_not_found, QStringLiteral("Atlantis"), QStringLiteral("MA"));
+BENCHMARK_CAPTURE(ToolLookup, city_not_found, QStringLiteral("Atlantis"), QStringLiteral("MA"));
 
 LOKARA_BENCHMARK_MAIN()

@@ -2,7 +2,9 @@
 
 #include "data/AccessFile.h"
 #include "citydb/CityDatabaseOutput.h"
+#include "citydb/ZipCodeCheck.h"
 #include "base/Exception.h"
+#include "base/FileNameBytes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -10,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -49,9 +52,9 @@ QString MilitaryStateOfZip(const QString &zipCode)
 }
 
 // The line as text; raises when it holds a NUL byte or is not valid UTF-8.
-QString DecodeLine(const QByteArray &bytes)
+QString DecodeLine(QByteArrayView bytes)
 {
-    if (bytes.contains('\0'))
+    if (std::memchr(bytes.data(), '\0', size_t(bytes.size())))
         throw Exception(QStringLiteral("the line holds a NUL byte"));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -68,9 +71,8 @@ QString OpenSource(QFile &source, const QString &sourcePath)
             throw Exception(QStringLiteral("cannot read standard input: %1").arg(source.errorString()));
         return QStringLiteral("standard input");
     }
-    source.setFileName(sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, source.errorString()));
+    if (const QString reason = OpenForReading(source, sourcePath); !reason.isEmpty())
+        throw Exception(QStringLiteral("%1: cannot read the source file: %2").arg(sourcePath, reason));
     return sourcePath;
 }
 
@@ -82,8 +84,10 @@ constexpr qint64 kLongestLine = 64 * 1024;
 // only when a read finds nothing more, so the loop reads until then instead of asking first.
 // Blank lines may end the file (editors and shells add them); one followed by a place is a
 // sign of a joined or damaged file and stops the run like any other line that cannot be read.
-int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &writer, const TImportProgress &progress)
+int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &writer, const TImportProgress &progress,
+              QStringList &warnings)
 {
+    TZipCodeCheck zipCodes;
     const qint64 size = source.isSequential() ? 0 : source.size();
     qint64 bytesRead = 0;
     int rows = 0;
@@ -91,7 +95,11 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
     int firstBlankLine = 0; // of the blank lines since the last place; 0 when none
     // readLine(n) gives at most n - 1 bytes: one more than the longest line shows a longer one.
     const qint64 readLimit = kLongestLine + 2;
-    for (QByteArray bytes = source.readLine(readLimit); !bytes.isEmpty(); bytes = source.readLine(readLimit)) {
+    // One buffer for every line: an array of that size made for each line costs a mapping
+    // of memory and its release a line.
+    QByteArray buffer(readLimit, Qt::Uninitialized);
+    for (qint64 got; (got = source.readLine(buffer.data(), readLimit)) > 0;) {
+        QByteArrayView bytes(buffer.constData(), got);
         ++lineNumber;
         bytesRead += bytes.size();
         if (bytes.size() > kLongestLine)
@@ -100,7 +108,7 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
             progress(bytesRead, size);
         // An Access file is read by its name only (libmdb reads its pages in any order): one
         // that arrives here came through a pipe or standard input.
-        if (lineNumber == 1 && AccessPageSize(bytes) > 0)
+        if (lineNumber == 1 && IsAccessSignature(QByteArray::fromRawData(bytes.data(), bytes.size())))
             throw Exception(QStringLiteral("%1: an Access database cannot be read from a pipe or standard input; "
                                            "give the name of its file")
                                 .arg(sourceName));
@@ -115,15 +123,19 @@ int AddPlaces(QFile &source, const QString &sourceName, TCityDatabaseWriter &wri
             bytes.chop(1);
         if (bytes.endsWith('\r'))
             bytes.chop(1);
+        TCityRow row;
         try {
-            writer.Add(TGeoNamesImport::ParseLine(DecodeLine(bytes)));
+            row = TGeoNamesImport::ParseLine(DecodeLine(bytes));
         } catch (const Exception &error) {
             throw Exception(QStringLiteral("%1:%2: %3").arg(sourceName).arg(lineNumber).arg(error.Message()));
         }
+        row.zipCode = zipCodes.Checked(row.zipCode, [lineNumber] { return QStringLiteral("line %1").arg(lineNumber); });
+        writer.Add(row);
         ++rows;
     }
     if (source.error() != QFileDevice::NoError)
         throw Exception(QStringLiteral("%1: %2").arg(sourceName, source.errorString()));
+    warnings << zipCodes.Warnings(sourceName);
     return rows;
 }
 
@@ -159,11 +171,19 @@ TCityRow TGeoNamesImport::ParseLine(const QString &line)
     return row;
 }
 
-int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath, const TImportProgress &progress)
+int TGeoNamesImport::Run(const QString &sourcePath, const QString &outputPath, const TImportProgress &progress,
+                         const TImportWarning &warning)
 {
     QFile source;
     const QString sourceName = OpenSource(source, sourcePath);
-    return TCityDatabaseOutput::Write(source, sourceName, outputPath, [&](TCityDatabaseWriter &writer) {
-        return AddPlaces(source, sourceName, writer, progress);
+    QStringList warnings;
+    const int rows = TCityDatabaseOutput::Write(source, sourceName, outputPath, [&](TCityDatabaseWriter &writer) {
+        return AddPlaces(source, sourceName, writer, progress, warnings);
     });
+    // Said once the database is written: a run that fails says only why.
+    for (const QString &message : std::as_const(warnings)) {
+        if (warning)
+            warning(message);
+    }
+    return rows;
 }

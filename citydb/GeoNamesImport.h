@@ -2,6 +2,7 @@
 
 #include "citydb/CityDatabaseWriter.h"
 #include "citydb/ImportProgress.h"
+#include "citydb/ImportWarning.h"
 
 #include <QString>
 
@@ -16,6 +17,8 @@ public:
     // Reads sourcePath, a file or a pipe ("-" for standard input), reporting the bytes read
     // of the file's size (of 0 for a pipe) after each line. Gives the number of rows
     // written; raises Exception naming the file and the line, and for an Access database,
-    // which only TAccessImport reads, by its file's name.
-    static int Run(const QString &sourcePath, const QString &outputPath, const TImportProgress &progress = {});
+    // which only TAccessImport reads, by its file's name. ZIP codes go through TZipCodeCheck,
+    // whose warnings name the lines.
+    static int Run(const QString &sourcePath, const QString &outputPath, const TImportProgress &progress = {},
+                   const TImportWarning &warning = {});
 };

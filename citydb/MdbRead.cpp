@@ -14,6 +14,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,11 +73,11 @@ private:
     std::string m_buffer;
 };
 
-[[noreturn]] void Fail(TStreamWriter &out, MdbStream::Failure failure, int column = 0)
+[[noreturn]] void Fail(TStreamWriter &out, MdbStream::Failure failure, unsigned detail = 0)
 {
     out.Byte(MdbStream::FailureRecord);
     out.Byte(failure);
-    out.Byte(std::uint8_t(column));
+    out.U16(std::uint16_t(detail));
     out.Flush();
     _exit(0);
 }
@@ -146,25 +148,78 @@ std::optional<std::string> DecodeJet4Text(const unsigned char *bytes, std::size_
     return Utf16ToUtf8(units);
 }
 
-// Jet 3 stores text in the Windows code page of Western Europe and the Americas.
-std::string DecodeJet3Text(const unsigned char *bytes, std::size_t size)
+// Jet 3 stores text in the Windows code page that the file's header names.
+class TJet3Text
 {
-    static const char16_t high[32] = {
-        0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
-        0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i)
-        AppendUtf8(text, bytes[i] >= 0x80 && bytes[i] < 0xa0 ? high[bytes[i] - 0x80] : bytes[i]);
-    return text;
-}
+public:
+    // Nothing when the code page is none of those Access wrote.
+    static std::optional<TJet3Text> ForCodePage(unsigned codePage)
+    {
+        // Windows-1252 as Windows reads it: its five unassigned bytes stand for the control
+        // characters of the same number (iconv refuses them).
+        if (codePage == 1252)
+            return TJet3Text(iconv_t(-1));
+        static const unsigned known[] = {874, 932, 936, 949, 950, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258};
+        if (std::find(std::begin(known), std::end(known), codePage) == std::end(known))
+            return std::nullopt;
+        const std::string name = "CP" + std::to_string(codePage);
+        const iconv_t converter = iconv_open("UTF-8", name.c_str());
+        if (converter == iconv_t(-1))
+            return std::nullopt;
+        return TJet3Text(converter);
+    }
 
-std::optional<std::string> DecodeText(MdbHandle *mdb, const unsigned char *bytes, std::size_t size)
+    // Nothing when the bytes are no text of the code page.
+    std::optional<std::string> Decode(const unsigned char *bytes, std::size_t size) const
+    {
+        if (m_converter == iconv_t(-1))
+            return Windows1252(bytes, size);
+        iconv(m_converter, nullptr, nullptr, nullptr, nullptr);
+        // No code page makes more than three bytes of UTF-8 of one byte.
+        std::string text(size * 3 + 4, '\0');
+        char *in = const_cast<char *>(reinterpret_cast<const char *>(bytes));
+        char *out = text.data();
+        std::size_t inLeft = size;
+        std::size_t outLeft = text.size();
+        if (iconv(m_converter, &in, &inLeft, &out, &outLeft) == std::size_t(-1)
+            || iconv(m_converter, nullptr, nullptr, &out, &outLeft) == std::size_t(-1))
+            return std::nullopt;
+        text.resize(text.size() - outLeft);
+        return text;
+    }
+
+private:
+    explicit TJet3Text(iconv_t converter) : m_converter(converter) {}
+
+    static std::string Windows1252(const unsigned char *bytes, std::size_t size)
+    {
+        static const char16_t high[32] = {
+            0x20ac, 0x0081, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008d, 0x017d, 0x008f, 0x0090, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+            0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x009d, 0x017e, 0x0178};
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i)
+            AppendUtf8(text, bytes[i] >= 0x80 && bytes[i] < 0xa0 ? high[bytes[i] - 0x80] : bytes[i]);
+        return text;
+    }
+
+    iconv_t m_converter;
+};
+
+// How the file stores text: Jet 3 in a code page, the later formats in UTF-16.
+class TTextDecoder
 {
-    if (mdb->f->jet_version == MDB_VER_JET3)
-        return DecodeJet3Text(bytes, size);
-    return DecodeJet4Text(bytes, size);
-}
+public:
+    explicit TTextDecoder(std::optional<TJet3Text> jet3) : m_jet3(std::move(jet3)) {}
+
+    std::optional<std::string> Decode(const unsigned char *bytes, std::size_t size) const
+    {
+        return m_jet3 ? m_jet3->Decode(bytes, size) : DecodeJet4Text(bytes, size);
+    }
+
+private:
+    std::optional<TJet3Text> m_jet3;
+};
 
 MdbColumn *Column(MdbTableDef *table, unsigned index)
 {
@@ -181,8 +236,61 @@ int FindColumn(MdbTableDef *table, const char *name)
     return -1;
 }
 
-MdbTableDef *ReadTable(MdbCatalogEntry *entry)
+// Access names a column with 64 characters at most: 128 bytes in UTF-16, or in a code page
+// of two bytes a character.
+constexpr unsigned kLongestName = 128;
+
+// The table definition that starts on page first as one run of bytes, as libmdb reads it:
+// the first page whole, then each page it chains to from the ninth byte on. Empty when the
+// chain leaves the file, meets a page that is no table definition or comes back to a page.
+std::string DefinitionBytes(MdbHandle *mdb, unsigned long first, long pageCount)
 {
+    const long pageSize = long(mdb->fmt->pg_size);
+    const long header = 8; // page type, 1, free space, next page
+    std::string bytes;
+    std::vector<bool> seen(static_cast<std::size_t>(pageCount));
+    for (unsigned long page = first;;) {
+        if (long(page) >= pageCount || seen[page] || mdb_read_pg(mdb, page) != pageSize || mdb->pg_buf[0] != 0x02)
+            return {};
+        seen[page] = true;
+        const long from = bytes.empty() ? 0 : header;
+        bytes.append(reinterpret_cast<const char *>(mdb->pg_buf) + from, std::size_t(pageSize - from));
+        page = std::uint32_t(mdb_get_int32(mdb->pg_buf, 4));
+        if (page == 0)
+            return bytes;
+    }
+}
+
+// Whether a definition can be what it says: a column at least, and its columns' entries and
+// names, none longer than Access allows, within its pages. libmdb reads a damaged one as a
+// table whose names are other bytes.
+bool DefinitionIsSound(MdbHandle *mdb, const std::string &bytes)
+{
+    const MdbFormatConstants *format = mdb->fmt;
+    const bool jet3 = mdb->f->jet_version == MDB_VER_JET3;
+    auto *data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data()));
+    if (bytes.size() < std::size_t(format->tab_cols_start_offset))
+        return false;
+    const unsigned columns = unsigned(mdb_get_int16(data, format->tab_num_cols_offset));
+    const std::uint64_t realIndexes = std::uint32_t(mdb_get_int32(data, format->tab_num_ridxs_offset));
+    std::uint64_t at = std::uint64_t(format->tab_cols_start_offset) + realIndexes * format->tab_ridx_entry_size
+                       + std::uint64_t(columns) * format->tab_col_entry_size;
+    const unsigned width = jet3 ? 1 : 2;
+    for (unsigned i = 0; i < columns; ++i) {
+        if (at + width > bytes.size())
+            return false;
+        const unsigned length = jet3 ? data[at] : unsigned(mdb_get_int16(data, int(at)));
+        at += width + length;
+        if (length > kLongestName || at > bytes.size())
+            return false;
+    }
+    return columns > 0;
+}
+
+MdbTableDef *ReadTable(MdbCatalogEntry *entry, long pageCount)
+{
+    if (!DefinitionIsSound(entry->mdb, DefinitionBytes(entry->mdb, entry->table_pg, pageCount)))
+        return nullptr;
     MdbTableDef *table = mdb_read_table(entry);
     if (!table)
         return nullptr;
@@ -225,14 +333,15 @@ const MdbField *FieldOf(const std::vector<MdbField> &fields, int column)
 
 // The catalog entry of the user table with this name, read from MSysObjects; every
 // catalog row must be there, or a table could be missing without notice.
-MdbCatalogEntry FindTable(TStreamWriter &out, MdbHandle *mdb, const char *name, long pageCount)
+MdbCatalogEntry FindTable(TStreamWriter &out, MdbHandle *mdb, const TTextDecoder &decoder, const char *name,
+                          long pageCount)
 {
     MdbCatalogEntry objects{};
     objects.mdb = mdb;
     objects.object_type = MDB_TABLE;
     objects.table_pg = 2;
     std::strcpy(objects.object_name, "MSysObjects");
-    MdbTableDef *catalog = ReadTable(&objects);
+    MdbTableDef *catalog = ReadTable(&objects, pageCount);
     if (!catalog)
         Fail(out, MdbStream::CatalogUnreadable);
     const int idColumn = FindColumn(catalog, "Id");
@@ -258,7 +367,7 @@ MdbCatalogEntry FindTable(TStreamWriter &out, MdbHandle *mdb, const char *name, 
         const unsigned char *page = mdb->pg_buf;
         if ((mdb_get_int16(mdb->pg_buf, type->start) & 0x7f) != MDB_TABLE)
             continue;
-        const std::optional<std::string> text = DecodeText(mdb, page + objectName->start, std::size_t(objectName->siz));
+        const std::optional<std::string> text = decoder.Decode(page + objectName->start, std::size_t(objectName->siz));
         if (!text || strcasecmp(text->c_str(), name) != 0)
             continue;
         if (found.mdb)
@@ -277,7 +386,8 @@ MdbCatalogEntry FindTable(TStreamWriter &out, MdbHandle *mdb, const char *name, 
     return found;
 }
 
-void WriteValue(TStreamWriter &out, MdbHandle *mdb, const MdbColumn *column, const MdbField *field)
+void WriteValue(TStreamWriter &out, MdbHandle *mdb, const TTextDecoder &decoder, const MdbColumn *column,
+                const MdbField *field)
 {
     if (!field || field->is_null) {
         out.Byte(MdbStream::NullValue);
@@ -286,7 +396,7 @@ void WriteValue(TStreamWriter &out, MdbHandle *mdb, const MdbColumn *column, con
     const unsigned char *bytes = mdb->pg_buf + field->start;
     const std::size_t size = std::size_t(field->siz);
     if (column->col_type == MDB_TEXT) {
-        const std::optional<std::string> text = DecodeText(mdb, bytes, size);
+        const std::optional<std::string> text = decoder.Decode(bytes, size);
         if (!text || text->size() > 0xffff) {
             out.Byte(MdbStream::BadTextValue);
             return;
@@ -312,14 +422,25 @@ int main(int argc, char *argv[])
     TStreamWriter out;
     out.Bytes(MdbStream::kMagic, sizeof MdbStream::kMagic);
 
+    // libmdb reads the names of tables and columns of Jet 3 in the header's code page with a
+    // converter it never flushes: one that waits for a combining mark (1258) keeps the last
+    // letter of every name. The names looked for are ASCII, read alike in every code page.
+    setenv("MDB_JET3_CHARSET", "CP1252", 1);
     struct stat file{};
     MdbHandle *mdb = ::stat(argv[1], &file) == 0 ? mdb_open(argv[1], MDB_NOFLAGS) : nullptr;
     if (!mdb || mdb->fmt->pg_size <= 0 || mdb->fmt->pg_size > MDB_PGSIZE)
         Fail(out, MdbStream::CannotOpen);
     const long pageCount = long(file.st_size / mdb->fmt->pg_size);
+    std::optional<TJet3Text> jet3;
+    if (mdb->f->jet_version == MDB_VER_JET3) {
+        jet3 = TJet3Text::ForCodePage(mdb->f->code_page);
+        if (!jet3)
+            Fail(out, MdbStream::UnknownCodePage, mdb->f->code_page);
+    }
+    const TTextDecoder decoder(std::move(jet3));
 
-    MdbCatalogEntry entry = FindTable(out, mdb, argv[2], pageCount);
-    MdbTableDef *table = ReadTable(&entry);
+    MdbCatalogEntry entry = FindTable(out, mdb, decoder, argv[2], pageCount);
+    MdbTableDef *table = ReadTable(&entry, pageCount);
     if (!table)
         Fail(out, MdbStream::TableUnreadable);
 
@@ -328,7 +449,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < count; ++i) {
         wanted.push_back(FindColumn(table, argv[3 + i]));
         if (wanted.back() < 0)
-            Fail(out, MdbStream::NoColumn, i);
+            Fail(out, MdbStream::NoColumn, unsigned(i));
     }
     out.Byte(MdbStream::HeaderRecord);
     out.U32(table->num_rows);
@@ -343,7 +464,7 @@ int main(int argc, char *argv[])
             Fail(out, MdbStream::DamagedRow);
         out.Byte(MdbStream::RowRecord);
         for (const int column : wanted)
-            WriteValue(out, mdb, Column(table, unsigned(column)), FieldOf(fields, column));
+            WriteValue(out, mdb, decoder, Column(table, unsigned(column)), FieldOf(fields, column));
         ++rows;
     }
     out.Byte(MdbStream::EndRecord);

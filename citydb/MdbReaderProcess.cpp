@@ -2,9 +2,11 @@
 
 #include "citydb/AccessFileError.h"
 #include "citydb/MdbStreamFormat.h"
+#include "base/FileNameBytes.h"
 
 #include <QFile>
 
+#include <chrono>
 #include <vector>
 
 #include <cerrno>
@@ -19,12 +21,22 @@
 
 namespace {
 
+// The longest stretch of waiting counted at once: a look at the reader's pipe or state ends
+// within it unless the program was stopped.
+constexpr qint64 kSliceMs = 250;
+
+qint64 NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Between fork and exec only async-signal-safe calls: the parent may have threads.
 [[noreturn]] void RunChild(const char *program, char *const argv[], int devNull, int pipeWrite,
                            const TMdbReaderProcess::TLimits &limits, pid_t parent)
 {
     // The reader ends with the program that reads its stream, however that ends (a signal
-    // does not wait for the deadline); a parent gone before this call is seen as well.
+    // does not wait for its time limits); a parent gone before this call is seen as well.
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
         _exit(126);
     // Out of the way of the descriptors 0 to 3 first, so no dup2 below overwrites another.
@@ -53,12 +65,12 @@ namespace {
 } // namespace
 
 TMdbReaderProcess::TMdbReaderProcess(const QString &program, const QStringList &arguments, const TLimits &limits)
-    : m_limits(limits), m_deadline(qint64(limits.seconds) * 1000)
+    : m_limits(limits), m_lastLookMs(NowMs())
 {
-    const QByteArray path = QFile::encodeName(program);
+    const QByteArray path = FileNameBytes(program);
     std::vector<QByteArray> words{path};
     for (const QString &argument : arguments)
-        words.push_back(QFile::encodeName(argument));
+        words.push_back(FileNameBytes(argument));
     std::vector<char *> argv;
     for (QByteArray &word : words)
         argv.push_back(word.data());
@@ -102,18 +114,29 @@ QString TMdbReaderProcess::TimeOutReason() const
     return QStringLiteral("the reader did not finish within %1 seconds").arg(m_limits.seconds);
 }
 
+bool TMdbReaderProcess::WaitRanOut()
+{
+    const qint64 now = NowMs();
+    m_waitedMs += qBound<qint64>(0, now - m_lastLookMs, kSliceMs);
+    m_lastLookMs = now;
+    if (m_waitedMs < qint64(m_limits.seconds) * 1000 || m_killed)
+        return false;
+    Kill();
+    m_timedOut = true;
+    return true;
+}
+
 qint64 TMdbReaderProcess::Read(char *data, qint64 size)
 {
+    // The time spent on the rows between two reads is not waiting.
+    m_lastLookMs = NowMs();
     for (;;) {
-        if (m_deadline.hasExpired()) {
-            Kill();
-            m_timedOut = true;
-            throw EAccessFileError(TimeOutReason());
-        }
         struct pollfd ready{m_pipe, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, int(qMin<qint64>(m_deadline.remainingTime(), 1000)));
+        const int polled = ::poll(&ready, 1, int(kSliceMs));
         if (polled < 0 && errno != EINTR)
             throw EAccessFileError(QStringLiteral("cannot wait for the reader: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (WaitRanOut())
+            throw EAccessFileError(TimeOutReason());
         if (polled <= 0)
             continue;
         const ssize_t got = ::read(m_pipe, data, size_t(size));
@@ -137,16 +160,15 @@ QString TMdbReaderProcess::Finish()
     if (m_pid > 0) {
         // The stream has ended, so the program is leaving: poll briefly for its end.
         struct timespec pause{0, 1000000};
+        m_lastLookMs = NowMs();
         for (;;) {
             const pid_t done = wait4(m_pid, &m_status, WNOHANG, &m_usage);
             if (done == m_pid)
                 break;
             if (done < 0 && errno != EINTR)
                 return QStringLiteral("cannot wait for the reader: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-            if (done == 0 && m_deadline.hasExpired() && !m_killed) {
-                Kill();
-                m_timedOut = true;
-            }
+            if (done == 0)
+                WaitRanOut();
             nanosleep(&pause, nullptr);
             pause.tv_nsec = qMin<long>(pause.tv_nsec * 2, 50000000);
         }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -9,16 +8,20 @@
 
 // One run of the Access reader program in a process of its own, as libmdb needs: standard
 // input, output and error on /dev/null (libmdb prints on its own), an empty environment,
-// no core dump, no file written, an address-space limit, a CPU-time limit and a deadline
-// after which it is killed; it is killed too when the thread that started it ends. Its row
-// stream arrives on a pipe at file descriptor 3.
+// no core dump, no file written, an address-space limit, a CPU-time limit, and a limit on
+// the time spent waiting for it, after which it is killed; it is killed too when the thread
+// that started it ends. Its row stream arrives on a pipe at file descriptor 3.
+//
+// Both time limits stand still while the job is stopped (Ctrl-Z, SIGSTOP): the reader uses
+// no processor time then, and a wait is counted only in short slices, so the hours of a
+// stop count as one slice.
 class TMdbReaderProcess
 {
 public:
     struct TLimits
     {
         qint64 addressSpace = 0; // bytes
-        int seconds = 0;         // from the start to the end, and of CPU time
+        int seconds = 0;         // of processor time, and of waiting for the reader
     };
 
     // Starts the program; raises EAccessFileError when it cannot.
@@ -28,15 +31,15 @@ public:
     TMdbReaderProcess(const TMdbReaderProcess &) = delete;
     TMdbReaderProcess &operator=(const TMdbReaderProcess &) = delete;
 
-    // Up to size bytes of the stream, 0 at its end; at the deadline kills the program and
-    // raises EAccessFileError.
+    // Up to size bytes of the stream, 0 at its end; when the wait runs out, kills the
+    // program and raises EAccessFileError.
     qint64 Read(char *data, qint64 size);
 
     // Stops the program at once (it has said all that will be used).
     void Kill();
 
-    // Waits for the program's end, killing it at the deadline: empty when it exited with
-    // status 0, else the reason it did not.
+    // Waits for the program's end, killing it when the wait runs out: empty when it exited
+    // with status 0, else the reason it did not.
     QString Finish();
 
     // The program's peak resident memory in bytes, once Finish has returned.
@@ -44,9 +47,13 @@ public:
 
 private:
     QString TimeOutReason() const;
+    // Counts the time since the last call as waited, a slice at most; kills the program and
+    // gives true when the wait has run out.
+    bool WaitRanOut();
 
     TLimits m_limits;
-    QDeadlineTimer m_deadline;
+    qint64 m_waitedMs = 0;
+    qint64 m_lastLookMs = 0;
     pid_t m_pid = -1;
     int m_pipe = -1;
     bool m_killed = false;

@@ -11,7 +11,8 @@
 //   value   := 0 (NULL) | 1 u16 size bytes (the stored bytes) | 2 u16 size UTF-8 (text)
 //            | 3 (text that does not decode)
 //   End     := 'E' u32 rows written
-//   Failure := 'F' u8 failure u8 column (the requested column's index, else 0)
+//   Failure := 'F' u8 failure u16 detail (the requested column's index of NoColumn, the
+//              code page of UnknownCodePage, else 0)
 namespace MdbStream {
 
 inline constexpr char kMagic[8] = {'L', 'K', 'M', 'D', 'B', 'R', '1', '\n'};
@@ -32,6 +33,7 @@ enum Failure : std::uint8_t {
     TableUnreadable,
     NoColumn,
     DamagedRow,
+    UnknownCodePage,
     FailureCount
 };
 

@@ -116,9 +116,10 @@ TMdbStreamReader::TRecord TMdbStreamReader::Next()
     const quint8 record = U8();
     if (record == MdbStream::FailureRecord) {
         m_failure = MdbStream::Failure(U8());
-        m_failureColumn = U8();
-        if (m_failure < MdbStream::CannotOpen || m_failure >= MdbStream::FailureCount || m_failureColumn >= m_columnCount)
-            Malformed(QStringLiteral("failure %1 of column %2").arg(int(m_failure)).arg(m_failureColumn));
+        m_failureDetail = U16();
+        if (m_failure < MdbStream::CannotOpen || m_failure >= MdbStream::FailureCount
+            || (m_failure == MdbStream::NoColumn && m_failureDetail >= m_columnCount))
+            Malformed(QStringLiteral("failure %1 of column %2").arg(int(m_failure)).arg(m_failureDetail));
         ExpectEnd();
         return TRecord::Failure;
     }

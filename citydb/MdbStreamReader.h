@@ -42,7 +42,7 @@ public:
     quint32 RowsRead() const { return m_rows; }
     // Of a failure.
     MdbStream::Failure FailureCode() const { return m_failure; }
-    int FailureColumn() const { return m_failureColumn; }
+    int FailureDetail() const { return m_failureDetail; }
 
 private:
     void Need(qint64 size);
@@ -64,5 +64,5 @@ private:
     QList<TMdbValue> m_values;
     quint32 m_rows = 0;
     MdbStream::Failure m_failure = MdbStream::CannotOpen;
-    int m_failureColumn = 0;
+    int m_failureDetail = 0;
 };

@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -19,6 +23,15 @@ constexpr std::chrono::milliseconds kStatementTimeLimit{20000};
 // Virtual machine steps between two looks at the clock: a few microseconds of work.
 constexpr int kStepsPerCheck = 10000;
 
+// A file name as one word of a POSIX shell command that the user may paste: in single
+// quotes, inside which only the quote itself needs care ('\''), and with ./ before a name
+// that would read as an option.
+QString ShellWord(const QString &fileName)
+{
+    QString word = fileName.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + fileName : fileName;
+    return QLatin1Char('\'') + word.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
 // An Access file (the classic tool's USCities.mdb) is converted, never opened: say so, with
 // the command that converts it into a database beside it.
 QString AccessFileMessage(const QString &path)
@@ -28,8 +41,20 @@ QString AccessFileMessage(const QString &path)
     if (converted == path)
         converted += QStringLiteral(".db");
     return QStringLiteral("The file \"%1\" is an Access database, not a Lokara city database; convert it with: "
-                          "lokara-makedb \"%1\" \"%2\"")
-        .arg(path, converted);
+                          "lokara-makedb %2 %3")
+        .arg(path, ShellWord(path), ShellWord(converted));
+}
+
+// A database file in WAL mode (the file format versions at bytes 18 and 19 are 2) with no
+// "-shm" file beside it.
+bool IsWalWithoutSharedMemory(const QString &path)
+{
+    QFile file(path);
+    if (QFileInfo::exists(path + QStringLiteral("-shm")) || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(20);
+    return head.size() == 20 && head.startsWith(QByteArrayLiteral("SQLite format 3\0")) && head.at(18) == 2 &&
+           head.at(19) == 2;
 }
 
 } // namespace
@@ -62,27 +87,16 @@ int TSqliteConnection::StatementProgress(void *connection)
     return 1;
 }
 
-void TSqliteConnection::Open()
+sqlite3 *TSqliteConnection::OpenHandle(const QByteArray &name, int flags)
 {
-    if (m_db)
-        return;
-    const QFileInfo file(m_path);
-    if (m_path.isEmpty() || !file.exists())
-        throw ESQLiteError(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
-    // Opening a FIFO waits for a writer, a device may never answer: only a regular file is opened.
-    if (!file.isFile())
-        throw ESQLiteError(QStringLiteral("The database \"%1\" is not a regular file.").arg(m_path));
-
-    // An absolute path can never be read as a "file:" URI.
-    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
     sqlite3 *db = nullptr;
     // Only the thread that opened the connection uses it, so it takes no mutex of its own
     // (SQLite's multi-thread mode): else every value read from a row takes and releases one.
-    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, reason));
+        throw ESQLiteError(reason);
     }
     sqlite3_extended_result_codes(db, 1);
     // Another program may be writing the file: a statement waits for its lock a while
@@ -97,14 +111,61 @@ void TSqliteConnection::Open()
     try {
         // SQLite reads the file lazily; reading the schema version checks it is a database.
         TSqliteStatement(db, QStringLiteral("PRAGMA schema_version")).Step();
-    } catch (const ESQLiteError &error) {
+    } catch (const ESQLiteError &) {
         sqlite3_close(db);
+        throw;
+    }
+    return db;
+}
+
+void TSqliteConnection::Open()
+{
+    if (m_db)
+        return;
+    const auto cannotOpen = [this](const QString &reason) {
+        return ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, reason));
+    };
+    struct stat status;
+    const int failure = m_path.isEmpty() ? ENOENT : stat(QFile::encodeName(m_path).constData(), &status) == 0 ? 0 : errno;
+    if (failure == ENOENT)
+        throw ESQLiteError(QStringLiteral("The database file \"%1\" does not exist.").arg(m_path));
+    // A loop of links, a folder on the way that may not be searched: the system says why.
+    if (failure != 0)
+        throw cannotOpen(qt_error_string(failure));
+    // Opening a FIFO waits for a writer, a device may never answer: only a regular file is opened.
+    if (!S_ISREG(status.st_mode))
+        throw ESQLiteError(QStringLiteral("The database \"%1\" is not a regular file.").arg(m_path));
+
+    const QString absolute = QFileInfo(m_path).absoluteFilePath();
+    try {
+        // An absolute path can never be read as a "file:" URI.
+        m_db = OpenHandle(QFile::encodeName(absolute), SQLITE_OPEN_READONLY);
+        return;
+    } catch (const ESQLiteError &error) {
         // An Access file gets its own message where SQLite calls it no database.
         if (AccessFilePageSize(m_path) > 0)
             throw EDatabaseError(AccessFileMessage(m_path));
-        throw ESQLiteError(QStringLiteral("Cannot open the database \"%1\": %2").arg(m_path, error.Message()));
+        // These name the file and say what to do already.
+        if (error.Cause() == ESQLiteError::TCause::Locked || error.Cause() == ESQLiteError::TCause::Damaged)
+            throw;
+        if (!IsWalWithoutSharedMemory(absolute))
+            throw cannotOpen(error.Message());
     }
-    m_db = db;
+    // A database in WAL mode is read through its "-shm" file, which a read-only folder cannot
+    // take. Without changes waiting in its "-wal" file the database file holds all of it, and no
+    // program is writing it (a writer keeps a "-shm" file beside it): SQLite reads it as it is
+    // (immutable), without the two files.
+    if (QFileInfo(absolute + QStringLiteral("-wal")).size() > 0)
+        throw cannotOpen(QStringLiteral("its latest changes wait in \"%1-wal\", which SQLite reads only with a file "
+                                        "\"%1-shm\" beside it, and the folder cannot take one. Open it once where it "
+                                        "can be written, or copy it with its -wal file to such a folder.")
+                             .arg(m_path));
+    try {
+        m_db = OpenHandle(QUrl::fromLocalFile(absolute).toEncoded(QUrl::FullyEncoded) + "?immutable=1",
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    } catch (const ESQLiteError &error) {
+        throw cannotOpen(error.Message());
+    }
 }
 
 void TSqliteConnection::Close()

@@ -34,7 +34,8 @@ public:
 
     // Opens the file and reads its schema at once, so a file that is not a database fails
     // here; so does anything but a regular file (a FIFO would block the open), and an
-    // Access file fails with the command that converts it.
+    // Access file fails with the command that converts it. A database in WAL mode in a folder
+    // that cannot be written is read as it is, when no changes wait in its "-wal" file.
     void Open();
     void Close();
     bool Connected() const { return m_db != nullptr; }
@@ -47,6 +48,9 @@ public:
     const QString &StopReason() const { return m_stopReason; }
 
 private:
+    // Opens the file (a name or a "file:" URI) with the connection's bounds and reads its
+    // schema version; raises ESQLiteError with SQLite's reason.
+    sqlite3 *OpenHandle(const QByteArray &name, int flags);
     static int StatementStarted(unsigned event, void *connection, void *statement, void *sql);
     static int StatementProgress(void *connection);
 

@@ -22,10 +22,24 @@ TSqliteStatement::~TSqliteStatement()
 
 void TSqliteStatement::Fail(const QString &what) const
 {
-    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if (!what.isEmpty())
-        message = what + QStringLiteral(": ") + message;
-    throw ESQLiteError(QStringLiteral("%1 (in statement \"%2\")").arg(message, m_sql));
+    const int code = sqlite3_extended_errcode(m_db) & 0xff;
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // A locked or a damaged file is the user's to see to, and the statement would only distract
+    // from it: such a message names the file and says what to do instead.
+    const QString database = QString::fromUtf8(sqlite3_db_filename(m_db, "main"));
+    if (code == SQLITE_BUSY && !database.isEmpty())
+        throw ESQLiteError(QStringLiteral("Cannot use the database \"%1\" now: the database is locked by another "
+                                          "program. Try again when that program is done with it.")
+                               .arg(database),
+                           ESQLiteError::TCause::Locked);
+    if (code == SQLITE_CORRUPT && !database.isEmpty())
+        throw ESQLiteError(QStringLiteral("The database \"%1\" is damaged (%2). Replace it with a good copy, or make "
+                                          "it again with lokara-makedb.")
+                               .arg(database, reason),
+                           ESQLiteError::TCause::Damaged);
+    const QString message = what.isEmpty() ? reason : what + QStringLiteral(": ") + reason;
+    throw ESQLiteError(QStringLiteral("%1 (in statement \"%2\")").arg(message, m_sql),
+                       code == SQLITE_TOOBIG ? ESQLiteError::TCause::TooBig : ESQLiteError::TCause::Other);
 }
 
 int TSqliteStatement::ParameterCount() const

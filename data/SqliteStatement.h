@@ -10,7 +10,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // One prepared SQLite statement. Every call checks SQLite's return code and raises
-// ESQLiteError with SQLite's message and the statement text.
+// ESQLiteError with SQLite's message and the statement text; for a database that another
+// program holds locked or that is damaged, with the database's name and what to do instead.
 class TSqliteStatement
 {
 public:

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     static const QRegularExpression refusal(
-        QStringLiteral("^%1: (not a readable Access file: .+|row [0-9]+: .+|the file holds no (table uscitiesdata|place)"
+        QStringLiteral("^%1: (not a readable Access file: .+|row [0-9]+ \\(ZIPCODE .*, CITY .*\\): .+|the file holds no (table uscitiesdata|place)"
                        "|table uscitiesdata has no column [A-Z]+|column [A-Z]+ of table uscitiesdata holds .+)$")
             .arg(QRegularExpression::escape(source)));
     try {

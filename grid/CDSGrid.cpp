@@ -46,6 +46,7 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     connect(m_sort.get(), &TColumnSort::MarksChanged, m_titleHeader->viewport(), qOverload<>(&QWidget::update));
     setModel(m_columnsModel);
     m_sections = new TGridSections(*m_columns, m_columnsModel, this, m_titleHeader);
+    connect(m_sections, &TGridSections::ColumnChangedByUser, this, [this] { m_configFileUnread = false; });
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
@@ -77,7 +78,7 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
 TClientDataSetGrid::~TClientDataSetGrid()
 {
     // The result set may be gone by now: the layout comes from the columns' own names and settings.
-    if (!m_configFile.isEmpty()) {
+    if (!m_configFile.isEmpty() && !m_configFileUnread) {
         try {
             SaveColumnLayout(m_configFile);
         } catch (const std::exception &error) {
@@ -113,13 +114,22 @@ void TClientDataSetGrid::SetOptions(TDBGridOptions options)
 void TClientDataSetGrid::SetConfigFile(const QString &fileName)
 {
     m_configFile = fileName;
+    m_configFileUnread = false;
     if (ColumnLayoutFileExists(fileName))
         LoadColumnLayout(fileName);
 }
 
 void TClientDataSetGrid::LoadColumnLayout(const QString &fileName)
 {
-    LoadColumnLayoutFile(fileName.isEmpty() ? m_configFile : fileName, *m_columns);
+    const QString name = fileName.isEmpty() ? m_configFile : fileName;
+    // Should ConfigFile's own file fail to load, the layout written at destruction would
+    // replace what the user has there with what the grid happens to show.
+    const bool configFile = !name.isEmpty() && name == m_configFile;
+    if (configFile)
+        m_configFileUnread = true;
+    LoadColumnLayoutFile(name, *m_columns);
+    if (configFile)
+        m_configFileUnread = false;
 }
 
 void TClientDataSetGrid::SaveColumnLayout(const QString &fileName)
@@ -131,7 +141,10 @@ void TClientDataSetGrid::SaveColumnLayout(const QString &fileName)
 
 void TClientDataSetGrid::ShowColumnsDialog()
 {
+    const QByteArray before = WriteColumnLayout(*m_columns);
     ShowGridColumnsDialog(this);
+    if (WriteColumnLayout(*m_columns) != before)
+        m_configFileUnread = false;
 }
 
 int TClientDataSetGrid::GridColumnOfSection(int section) const

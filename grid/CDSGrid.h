@@ -70,11 +70,16 @@ public:
     void SetArrowShade(TColor colour) { m_arrowShade = colour; }
     TColor ArrowHighlight() const { return m_arrowHighlight; }
     void SetArrowHighlight(TColor colour) { m_arrowHighlight = colour; }
-    // The column layout file; every assignment loads the file when it exists.
+    // The column layout file; every assignment loads the file when it exists. The grid writes
+    // its layout there when it is destroyed, unless the file could not be read: a file that
+    // failed to load (a newer version, a damaged file) stays as it is until the user changes
+    // the layout by hand (moves or resizes a column, or picks the columns in the dialog) or the
+    // file is read after all.
     const QString &ConfigFile() const { return m_configFile; }
     void SetConfigFile(const QString &fileName);
     // Reads the columns from the file (empty: ConfigFile); with no such file every column
-    // drops what was set on it. Raises when the file cannot be read; the columns then stay.
+    // drops what was set on it. Raises when the file cannot be read, which tells why; the
+    // columns then stay.
     void LoadColumnLayout(const QString &fileName = QString());
     // Writes every column to the file (empty: ConfigFile; nothing without a name).
     void SaveColumnLayout(const QString &fileName = QString());
@@ -169,4 +174,6 @@ private:
     TColor m_arrowShade = clBtnShadow;
     TColor m_arrowHighlight = clWhite;
     QString m_configFile;
+    // The file ConfigFile names failed to load, and the user has not changed the layout since.
+    bool m_configFileUnread = false;
 };

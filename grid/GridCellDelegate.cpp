@@ -9,7 +9,7 @@
 #include <QMetaProperty>
 
 TGridCellDelegate::TGridCellDelegate(QAbstractItemView *view, const TGridColumnsModel *columns)
-    : QStyledItemDelegate(view), m_view(view), m_columns(columns)
+    : TCellTextDelegate(view), m_view(view), m_columns(columns)
 {
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "grid/CellTextDelegate.h"
+
 #include <QPointer>
-#include <QStyledItemDelegate>
 
 class QAbstractItemView;
 class TGridColumnsModel;
@@ -9,7 +10,7 @@ class TGridColumnsModel;
 // Edits the grid's cells. A text that a number field refuses is noted with the reason, and its
 // editor is left open for the grid to keep. The focus leaving the editor for its own grid, or
 // the window losing the focus, commits nothing: the grid posts the text before it moves or sorts.
-class TGridCellDelegate : public QStyledItemDelegate
+class TGridCellDelegate : public TCellTextDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TGridCellDelegate)

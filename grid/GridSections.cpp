@@ -92,16 +92,20 @@ void TGridSections::OnSectionMoved(int logical, int oldVisual, int newVisual)
 {
     // The columns keep the order the header shows their sections in: every column has a section.
     // When the columns were moved by code, the header follows them and they are already there.
-    if (m_columns.IndexOf(m_model->ColumnAt(logical)) != newVisual)
+    if (m_columns.IndexOf(m_model->ColumnAt(logical)) != newVisual) {
         m_columns.Move(oldVisual, newVisual);
+        emit ColumnChangedByUser();
+    }
 }
 
 void TGridSections::OnSectionResized(int logical, int, int size)
 {
     // The user's resizing sets the width; putting the columns' widths on the view does not.
     TColumn *column = m_model->ColumnAt(logical);
-    if (column && !m_showingColumnSettings && column->Width() != size)
+    if (column && !m_showingColumnSettings && column->Width() != size) {
         column->SetWidth(size);
+        emit ColumnChangedByUser();
+    }
 }
 
 void TGridSections::OnColumnMoved(int, int to)

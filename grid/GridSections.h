@@ -11,7 +11,7 @@ class TPickListDelegate;
 
 // Keeps a view's title row in step with its columns: the sections in the columns' order,
 // with their widths and visibility and a pick-list editor where a column offers one. A
-// section that the user drags or resizes moves or widens its column.
+// section that the user drags or resizes moves or widens its column, and says so.
 class TGridSections : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,10 @@ public:
     int SectionOfColumn(int index) const;
     // Widens the column to width once the painting under way is over, unless it is as wide by then.
     void QueueWidening(const TColumn *column, int width);
+
+signals:
+    // The user moved or resized a column by its section.
+    void ColumnChangedByUser();
 
 private:
     // Shows the sections in the columns' order, after the columns changed as a whole.

@@ -1,8 +1,11 @@
 #include "grid/GridTitleHeader.h"
 
+#include "base/ShownText.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionHeader>
 
 TGridTitleHeader::TGridTitleHeader(TTitleCells *cells, QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent), m_cells(cells)
@@ -28,7 +31,7 @@ TTitleLook TGridTitleHeader::TitleLook(int section) const
     return {ownFont.canConvert<QFont>() ? ownFont.value<QFont>().resolve(font()) : font(),
             ownText.canConvert<QBrush>() ? ownText.value<QBrush>().color() : palette().color(QPalette::ButtonText),
             ownBack.canConvert<QBrush>() ? ownBack.value<QBrush>().color() : palette().color(QPalette::Button),
-            title(Qt::DisplayRole).toString()};
+            ShownText(title(Qt::DisplayRole).toString())};
 }
 
 bool TGridTitleHeader::IsOnSectionBorder(int x) const
@@ -90,4 +93,25 @@ void TGridTitleHeader::paintSection(QPainter *painter, const QRect &rect, int lo
     const int column = m_cells->GridColumnOfSection(logicalIndex);
     if (column >= 0)
         m_cells->DrawCell(painter, column, 0, rect, gdFixed);
+}
+
+void TGridTitleHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const
+{
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    option->text = ShownText(option->text);
+}
+
+QSize TGridTitleHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    // Measured as the base measures a title, in the bold face of its font so that a bold title
+    // fits as well, but the base would lay out the whole caption. The titles have no size
+    // hints or icons of their own, and the row draws no sort indicator of Qt's.
+    ensurePolished();
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    QFont face = TitleLook(logicalIndex).font;
+    face.setBold(true);
+    option.fontMetrics = QFontMetrics(face);
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
 }

@@ -32,7 +32,8 @@ public:
     TGridTitleHeader(TTitleCells *cells, QWidget *parent);
 
     // The title of a section as this row draws it: the font, colours and caption of its
-    // column's title where it has them, the row's own otherwise (for -1, no caption).
+    // column's title where it has them, the row's own otherwise (for -1, no caption); the
+    // caption as far as it is laid out (ShownText).
     TTitleLook TitleLook(int section) const;
 
 signals:
@@ -47,6 +48,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    // A title lays out only the part of its caption that a title can show (ShownText), when it
+    // is painted and when it is measured.
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     bool IsOnSectionBorder(int x) const;

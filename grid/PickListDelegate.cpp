@@ -6,7 +6,7 @@
 #include <QComboBox>
 
 TPickListDelegate::TPickListDelegate(const TGridColumnsModel *columns, QObject *parent)
-    : QStyledItemDelegate(parent), m_columns(columns)
+    : TCellTextDelegate(parent), m_columns(columns)
 {
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "grid/CellTextDelegate.h"
 
 class TGridColumnsModel;
 
 // The cell editor of a column with a pick list: an editable box whose drop-down offers the
 // list, as many rows at once as the column's DropDownRows.
-class TPickListDelegate : public QStyledItemDelegate
+class TPickListDelegate : public TCellTextDelegate
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TPickListDelegate)

@@ -8,3 +8,7 @@ class TSqliteConnection;
 // any letter case, each one stored (not generated). Raises EDatabaseError
 // naming the database and what is wrong.
 void CheckCityTable(TSqliteConnection &connection);
+
+// Whether the city table holds the keys of its cities and states (CityStateMatch.h) as the
+// stored columns CITYKEY and STATEKEY; a generated column of that name does not count.
+bool HasNameKeys(TSqliteConnection &connection);

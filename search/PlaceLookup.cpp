@@ -3,6 +3,8 @@
 #include "data/Field.h"
 #include "data/SqliteQuery.h"
 #include "base/TextTrim.h"
+#include "search/CityStateMatch.h"
+#include "search/CityTable.h"
 
 #include <QStringList>
 
@@ -11,11 +13,11 @@
 
 namespace {
 
-// The user's texts are bound where the quoted literals stand.
+// The user's texts are bound where the quoted literals stand. The city-and-state lookup's
+// condition follows its select list (CityStateMatch.h).
 const QString kZipStatement =
     QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, CITY, STATE FROM USCitiesData WHERE (Zipcode = ?)");
-const QString kCityStateStatement =
-    QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = ?) AND (State = ?)");
+const QString kCityStateSelect = QStringLiteral("SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE ");
 
 // Which member of a place a column fills.
 using TPlaceColumn = std::pair<const char *, QString TPlace::*>;
@@ -47,7 +49,10 @@ std::optional<TPlace> TPlaceLookup::ByZipCode(const QString &zipCode) const
 
 std::optional<TPlace> TPlaceLookup::ByCityState(const QString &city, const QString &state) const
 {
-    return ReadPlace(m_connection, kCityStateStatement, {city, state},
+    if (!m_nameKeys)
+        m_nameKeys = HasNameKeys(*m_connection);
+    return ReadPlace(m_connection, kCityStateSelect + CityStateCondition(*m_nameKeys),
+                     CityStateValues(*m_nameKeys, city, state),
                      {{"LATITUDE", &TPlace::latitude}, {"LONGITUDE", &TPlace::longitude}, {"COUNTY", &TPlace::county},
                       {"ZIPCODE", &TPlace::zipCode}});
 }

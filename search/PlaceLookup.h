@@ -32,7 +32,8 @@ struct TLookupOutcome
 
 // The two place lookups: each runs its statement on a query of its own on the shared
 // connection and reads the first row the store returns. The texts typed are bound as
-// values. Nothing when no row matches; a failing statement raises.
+// values. Nothing when no row matches; a failing statement raises. One object serves any
+// number of lookups on its connection.
 class TPlaceLookup
 {
 public:
@@ -40,7 +41,8 @@ public:
 
     // Latitude, longitude, county, city and state of a ZIP code.
     std::optional<TPlace> ByZipCode(const QString &zipCode) const;
-    // Latitude, longitude, county and ZIP code of a city in a state.
+    // Latitude, longitude, county and ZIP code of a city in a state, matched as
+    // CityStateMatch.h says.
     std::optional<TPlace> ByCityState(const QString &city, const QString &state) const;
 
     // The lookup the query names. The place counts as found when the text the lookup fills in,
@@ -50,6 +52,8 @@ public:
 
 private:
     TSqliteConnection *m_connection;
+    // Whether the city table holds the name keys, read at the first city-and-state lookup.
+    mutable std::optional<bool> m_nameKeys;
 };
 
 // The found-or-not rule of a lookup of the kind, on the text it fills in (the city of a ZIP code,

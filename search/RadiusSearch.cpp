@@ -15,8 +15,9 @@ static_assert(LDBL_MANT_DIG == 64, "long double must be x87 extended precision")
 
 namespace {
 
-const char kTemplate[] = "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE "
-                         "(LATITUDE BETWEEN %f AND %f) AND (LONGITUDE BETWEEN %f AND %f) ORDER BY CITY, ZIPCODE ";
+const char kSelect[] = "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE ";
+const char kCondition[] = "(LATITUDE BETWEEN %f AND %f) AND (LONGITUDE BETWEEN %f AND %f)";
+const char kOrder[] = " ORDER BY CITY, ZIPCODE ";
 
 const long double kLatitudeHalfWidths[kRadiusMiles.size()] = {0.143L, 0.286L, 0.428L, 0.571L, 0.715L};
 
@@ -152,23 +153,42 @@ QString StatementNumber(double value)
     return QString::fromLatin1(text, WriteStatementNumber(value, text));
 }
 
-QString RadiusStatement(const TRadiusBounds &bounds)
+namespace {
+
+// Writes the condition with each "%f" replaced by the next bound; gives its length.
+int WriteRadiusCondition(const TRadiusBounds &bounds, char *out)
 {
-    // The template with each "%f" replaced by the next bound, written in one buffer.
     const double numbers[4] = {bounds.lowestLatitude, bounds.highestLatitude, bounds.lowestLongitude,
                                bounds.highestLongitude};
-    char statement[sizeof kTemplate + 4 * 32];
     int length = 0;
     int next = 0;
-    for (const char *c = kTemplate; *c; ++c) {
+    for (const char *c = kCondition; *c; ++c) {
         if (c[0] == '%' && c[1] == 'f') {
-            length += WriteStatementNumber(numbers[next++], statement + length);
+            length += WriteStatementNumber(numbers[next++], out + length);
             ++c;
         } else {
-            statement[length++] = *c;
+            out[length++] = *c;
         }
     }
-    return QString::fromLatin1(statement, length);
+    return length;
+}
+
+} // namespace
+
+QString RadiusCondition(const TRadiusBounds &bounds)
+{
+    char condition[sizeof kCondition + 4 * 32];
+    return QString::fromLatin1(condition, WriteRadiusCondition(bounds, condition));
+}
+
+QString RadiusStatement(const TRadiusBounds &bounds)
+{
+    // Written in one buffer: the statement is made for every search.
+    char statement[sizeof kSelect + sizeof kCondition + 4 * 32 + sizeof kOrder];
+    char *at = std::copy(kSelect, kSelect + sizeof kSelect - 1, statement);
+    at += WriteRadiusCondition(bounds, at);
+    at = std::copy(kOrder, kOrder + sizeof kOrder - 1, at);
+    return QString::fromLatin1(statement, int(at - statement));
 }
 
 TRadiusSearchPlan PlanRadiusSearch(const QString &storedLatitude, const QString &storedLongitude, int radiusIndex)
@@ -179,5 +199,6 @@ TRadiusSearchPlan PlanRadiusSearch(const QString &storedLatitude, const QString 
     const double longitude = StrToFloatDef(storedLongitude, 0);
     if (longitude == 0)
         return {QString(), QStringLiteral("No valid longitude-exiting")};
-    return {RadiusStatement(RadiusBounds(latitude, longitude, radiusIndex)), QString()};
+    const TRadiusBounds bounds = RadiusBounds(latitude, longitude, radiusIndex);
+    return {RadiusStatement(bounds), QString(), bounds};
 }

@@ -38,15 +38,18 @@ TRadiusBounds RadiusBounds(double latitude, double longitude, int radiusIndex);
 // digits and then, half away from zero, to the second decimal.
 QString StatementNumber(double value);
 
+// The radius statement's condition, the box with the four bounds in place.
+QString RadiusCondition(const TRadiusBounds &bounds);
 // The radius statement with the four bounds in place.
 QString RadiusStatement(const TRadiusBounds &bounds);
 
-// A radius search around a place's stored coordinates: the statement to run, or the
-// message that stops the search instead (then the statement is empty).
+// A radius search around a place's stored coordinates: the statement to run and its box, or
+// the message that stops the search instead (then the statement is empty).
 struct TRadiusSearchPlan
 {
     QString statement;
     QString stopMessage;
+    TRadiusBounds bounds = {};
 };
 
 // The coordinates are texts in the user's number format, as a lookup stored them. A

@@ -39,3 +39,19 @@ bool WriteDatabaseFile(const QString &path, const QByteArray &content)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
+
+bool DamageDatabasePage(const QString &path, int page)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return false;
+    // The page size, big-endian at offset 16; 1 stands for 65536.
+    const int stored = uchar(header.at(16)) << 8 | uchar(header.at(17));
+    const int size = stored == 1 ? 65536 : stored;
+    // The page's b-tree header starts with its kind; page 1 has the file header before it.
+    const qint64 kind = qint64(page - 1) * size + (page == 1 ? 100 : 0);
+    return file.seek(kind) && file.write("\xff", 1) == 1;
+}

@@ -15,6 +15,10 @@ bool WriteDatabaseFile(const QString &path, const QByteArray &content);
 // The first page of an Access (Jet 4) database: its signature and nothing more.
 QByteArray AccessDatabasePage();
 
+// Spoils a b-tree page of a database file (page 1 holds the schema) as a failing disk would,
+// so that SQLite finds it malformed when it reads that page; false when it cannot.
+bool DamageDatabasePage(const QString &path, int page);
+
 // A city database written into a temporary folder with the program's own schema code.
 class CityFixture
 {

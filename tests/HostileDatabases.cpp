@@ -60,7 +60,7 @@ QList<HostileDatabase> HostileDatabases()
         // An Access file is told by its content, after the file type and before SQLite reads it.
         {"Access file", "access", QString(),
          QStringLiteral("The file \"{path}\" is an Access database, not a Lokara city database; convert it with: "
-                        "lokara-makedb \"{path}\" \"{path}.db\"")},
+                        "lokara-makedb '{path}' '{path}.db'")},
         {"FIFO", "fifo", QString(), notRegular},
         {"FIFO named as an Access file", "fifo", QString(), notRegular, QStringLiteral("USCities.mdb")},
         {"directory", "directory", QString(), notRegular},

@@ -40,3 +40,11 @@ QString TmpfsMount::fill(const QString &name, qint64 leaveFree) const
         return file.errorString();
     return QString();
 }
+
+QString TmpfsMount::makeReadOnly() const
+{
+    if (mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr,
+              MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+        return qt_error_string(errno);
+    return QString();
+}

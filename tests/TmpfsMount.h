@@ -20,6 +20,8 @@ public:
     // Fills the file system with the file of that name until no more fits, then gives back
     // about leaveFree bytes (whole pages); the system's reason when it cannot.
     QString fill(const QString &name, qint64 leaveFree) const;
+    // Mounts it again read-only, its files kept; the system's reason when it cannot.
+    QString makeReadOnly() const;
 
 private:
     QTemporaryDir m_dir;

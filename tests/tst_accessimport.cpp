@@ -1,7 +1,9 @@
 // The Access import: lokara-makedb on the test files and on damaged copies of them, the
 // reader's process limits, the checks of the reader's stream, and the stored numbers.
 
+#include "JetFile.h"
 #include "citydb/AccessImport.h"
+#include "citydb/GeoNamesImport.h"
 #include "citydb/JetNumber.h"
 #include "citydb/MdbReaderProcess.h"
 #include "citydb/MdbStreamReader.h"
@@ -182,7 +184,7 @@ struct TStream
         return *this;
     }
     TStream &end(quint32 rows) { return u8(MdbStream::EndRecord).u32(rows); }
-    TStream &failure(int code, int column = 0) { return u8(MdbStream::FailureRecord).u8(code).u8(column); }
+    TStream &failure(int code, int detail = 0) { return u8(MdbStream::FailureRecord).u8(code).u16(detail); }
 };
 
 QByteArray textValue(const QByteArray &utf8)
@@ -255,6 +257,17 @@ private slots:
     void signatureNeverOpensSpecialFiles();
     void storedNumbers_data();
     void storedNumbers();
+    void jet3TextIsReadInItsCodePage_data();
+    void jet3TextIsReadInItsCodePage();
+    void staleRowCountReadsEveryRow_data();
+    void staleRowCountReadsEveryRow();
+    void stretchedFileIsRefusedByWhatItHolds();
+    void zipCodesAreStoredAsLookupsFindThem_data();
+    void zipCodesAreStoredAsLookupsFindThem();
+    void damagedTableDefinitionIsUnreadable_data();
+    void damagedTableDefinitionIsUnreadable();
+    void largeCityTablesAreReadWithinTheirLimits_data();
+    void largeCityTablesAreReadWithinTheirLimits();
 
 private:
     // A city database that each run's OUTPUT starts as: a refused import must leave it as it is.
@@ -293,7 +306,7 @@ void TestAccessImport::importsSources_data()
     QTest::newRow("300 cities over five pages, a NULL county")
         << "big.mdb" << QByteArray() << "big.mdb" << "" << bigRows() << "";
     QTest::newRow("a NULL latitude") << "nullcoord.mdb" << QByteArray() << "nullcoord.mdb" << "" << QStringList()
-                                     << "row 2: latitude \"\" is not a number";
+                                     << "row 2 (ZIPCODE \"90002\", CITY \"No Latitude\"): latitude \"\" is not a number";
     QTest::newRow("Access file called US.txt") << "cities.mdb" << QByteArray() << "US.txt" << "" << citiesRows() << "";
     QTest::newRow("German locale") << "cities.mdb" << QByteArray() << "cities.mdb" << "de_DE.UTF-8" << citiesRows() << "";
     QTest::newRow("German locale, 300 cities")
@@ -338,6 +351,17 @@ void TestAccessImport::importsSources_data()
     ace.replace(4, 16, QByteArray("Standard ACE DB", 16));
     ace[0x14] = 2;
     QTest::newRow("ACE signature") << "" << ace << "USCities.accdb" << "" << citiesRows() << "";
+    // Access 2010's sub-version after the version byte, as libmdb reads it.
+    ace[0x14] = 3;
+    ace[0x15] = 1;
+    QTest::newRow("ACE 14, sub-version 1") << "" << ace << "USCities.accdb" << "" << citiesRows() << "";
+    // The signature makes an Access file, whatever the version byte says.
+    for (const int version : {2, 9, 0x81}) {
+        QByteArray jet = fixture(QStringLiteral("cities.mdb"));
+        jet[0x14] = char(version);
+        QTest::addRow("Jet, version %d", version) << "" << jet << "USCities.mdb" << "" << QStringList()
+                                                  << QStringLiteral("not a readable Access file: unknown format version %1").arg(version);
+    }
 }
 
 // Every source is imported into an OUTPUT that holds a previous database: replaced with
@@ -476,10 +500,11 @@ void TestAccessImport::damagedFileNeverImportsOtherRows()
     QCOMPARE(filesIn(dir.path()), (QStringList{QStringLiteral("cities.db"), QStringLiteral("damaged.mdb")}));
     if (run.exitCode == 1) {
         QVERIFY(readFile(output) == m_previous);
-        // A changed signature leaves a file that is read as text, and refused as text.
-        const bool signature = TDamage(damage) == TDamage::Flip && offset < kAccessSignatureSize;
+        // A changed mark or format name leaves a file that is read as text, and refused as text;
+        // a changed version byte (at 0x14) leaves an Access file.
+        const bool signature = TDamage(damage) == TDamage::Flip && offset < 0x14;
         static const QRegularExpression refusal(QStringLiteral(
-            "^lokara-makedb: .*damaged\\.mdb: (not a readable Access file: .*|row [0-9]+: .*|the file holds no "
+            "^lokara-makedb: .*damaged\\.mdb: (not a readable Access file: .*|row [0-9]+ \\(ZIPCODE .*, CITY .*\\): .*|the file holds no "
             "(table uscitiesdata|place)|table uscitiesdata has no column [A-Z]+|column [A-Z]+ of table uscitiesdata "
             "holds .*)\n$"));
         static const QRegularExpression textRefusal(QStringLiteral("^lokara-makedb: .*damaged\\.mdb:1: .*\n$"));
@@ -629,9 +654,10 @@ void TestAccessImport::importChecksTheReaderStream_data()
     QTest::newRow("fewer rows than the table definition")
         << TStream().magic().header(2, kCityTypes).row(holtsville()).end(1).bytes << "" << "" << QStringList()
         << unreadable + QStringLiteral("1 of the 2 rows of its table definition could be read");
+    // As in a file that Access did not close: every row is read.
     QTest::newRow("more rows than the table definition")
         << TStream().magic().header(1, kCityTypes).row(holtsville()).row(holtsville()).end(2).bytes << "" << ""
-        << QStringList() << unreadable + QStringLiteral("it holds more rows than the 1 of its table definition");
+        << holtsvilleRow + holtsvilleRow << "";
     QTest::newRow("a damaged row") << TStream().magic().header(1, kCityTypes).failure(MdbStream::DamagedRow).bytes
                                    << "" << "" << QStringList() << unreadable + QStringLiteral("row 1 is damaged");
     QTest::newRow("an incomplete catalog") << TStream().magic().failure(MdbStream::CatalogIncomplete).bytes << "" << ""
@@ -650,23 +676,33 @@ void TestAccessImport::importChecksTheReaderStream_data()
                                      << "column LATITUDE of table uscitiesdata holds Text, not numbers";
     QTest::newRow("an empty table") << TStream().magic().header(0, kCityTypes).end(0).bytes << "" << ""
                                     << QStringList() << "the file holds no place";
-    QTest::newRow("a NULL ZIP code") << oneRow(3, kNull) << "" << "" << QStringList() << "row 1: the ZIP code is blank";
+    QTest::newRow("a NULL ZIP code") << oneRow(3, kNull) << "" << "" << QStringList() << "row 1 (ZIPCODE NULL, CITY \"Holtsville\"): the ZIP code is blank";
+    QTest::newRow("a ZIP code of no-break spaces") << oneRow(3, textValue("\xc2\xa0\xc2\xa0")) << "" << "" << QStringList()
+                                                   << "row 1 (ZIPCODE \"\u00a0\u00a0\", CITY \"Holtsville\"): the ZIP code is blank";
     QTest::newRow("a blank ZIP code") << oneRow(3, textValue(" \t")) << "" << "" << QStringList()
-                                      << "row 1: the ZIP code is blank";
+                                      << "row 1 (ZIPCODE \" \\x09\", CITY \"Holtsville\"): the ZIP code is blank";
     QTest::newRow("a NUL in the city") << oneRow(0, textValue(QByteArray("Holts\0ville", 11))) << "" << ""
-                                       << QStringList() << "row 1: the CITY text holds a NUL character";
+                                       << QStringList() << "row 1 (ZIPCODE \"00501\", CITY \"Holts\\x00ville\"): the CITY text holds a NUL character";
     QTest::newRow("undecodable text") << oneRow(2, QByteArray(1, char(MdbStream::BadTextValue))) << "" << ""
-                                      << QStringList() << "row 1: the COUNTY text is not valid Unicode";
+                                      << QStringList() << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): the COUNTY text is not valid Unicode";
+    // The row is named by its ZIP code and city, a long city cut short.
+    QList<QByteArray> longCity = holtsville();
+    longCity[0] = textValue(QByteArray(45, 'x'));
+    longCity[3] = QByteArray(1, char(MdbStream::BadTextValue));
+    QTest::newRow("a long city, an undecodable ZIP code")
+        << TStream().magic().header(1, kCityTypes).row(longCity).end(1).bytes << "" << "" << QStringList()
+        << QStringLiteral("row 1 (ZIPCODE (not valid Unicode), CITY \"%1\u2026\"): the ZIPCODE text is not valid Unicode")
+               .arg(QString(40, QLatin1Char('x')));
     QTest::newRow("latitude out of range") << oneRow(4, doubleValue(90.0001)) << "" << "" << QStringList()
-                                           << "row 1: latitude 90.0001 is out of range (-90 to 90)";
+                                           << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): latitude 90.0001 is out of range (-90 to 90)";
     QTest::newRow("longitude out of range") << oneRow(5, doubleValue(-180.5)) << "" << "" << QStringList()
-                                            << "row 1: longitude -180.5 is out of range (-180 to 180)";
+                                            << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): longitude -180.5 is out of range (-180 to 180)";
     QTest::newRow("longitude not a number") << oneRow(5, doubleValue(std::nan(""))) << "" << "" << QStringList()
-                                            << "row 1: longitude \"nan\" is not a number";
+                                            << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): longitude \"nan\" is not a number";
     QTest::newRow("latitude infinite") << oneRow(4, doubleValue(-HUGE_VAL)) << "" << "" << QStringList()
-                                       << "row 1: latitude \"-inf\" is not a number";
+                                       << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): latitude \"-inf\" is not a number";
     QTest::newRow("a NULL longitude") << oneRow(5, kNull) << "" << "" << QStringList()
-                                      << "row 1: longitude \"\" is not a number";
+                                      << "row 1 (ZIPCODE \"00501\", CITY \"Holtsville\"): longitude \"\" is not a number";
     QTest::newRow("a NULL city, state and county")
         << TStream()
                .magic()
@@ -783,34 +819,41 @@ void TestAccessImport::signatureTellsAccessFiles_data()
 {
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<int>("pageSize");
+    QTest::addColumn<bool>("access"); // an Access file, whatever its version
     const QByteArray jet4 = fixture(QStringLiteral("cities.mdb")).left(kAccessSignatureSize);
-    const auto version = [](QByteArray head, const char *name, int number) {
+    const auto version = [](QByteArray head, const char *name, int number, int subVersion = 0) {
         head.replace(4, 16, QByteArray(name, 16));
         head[0x14] = char(number);
+        head[0x15] = char(subVersion);
         return head;
     };
-    QTest::newRow("Jet 4") << jet4 << 4096;
-    QTest::newRow("Jet 3") << version(jet4, "Standard Jet DB", 0) << 2048;
-    QTest::newRow("Jet, version 2") << version(jet4, "Standard Jet DB", 2) << 0;
-    QTest::newRow("ACE 12") << version(jet4, "Standard ACE DB", 2) << 4096;
-    QTest::newRow("ACE 16") << version(jet4, "Standard ACE DB", 6) << 4096;
-    QTest::newRow("ACE, version 7") << version(jet4, "Standard ACE DB", 7) << 0;
-    QTest::newRow("ACE, version 1") << version(jet4, "Standard ACE DB", 1) << 0;
-    QTest::newRow("cut short") << jet4.chopped(1) << 0;
-    QTest::newRow("another first byte") << QByteArray(1, '\x01') + jet4.mid(1) << 0;
-    QTest::newRow("another name") << version(jet4, "Standard Jet Db", 1) << 0;
-    QTest::newRow("GeoNames text") << QByteArray(kGeoNamesLine) << 0;
-    QTest::newRow("nothing") << QByteArray() << 0;
+    QTest::newRow("Jet 4") << jet4 << 4096 << true;
+    QTest::newRow("Jet 3") << version(jet4, "Standard Jet DB", 0) << 2048 << true;
+    QTest::newRow("Jet, version 2") << version(jet4, "Standard Jet DB", 2) << 0 << true;
+    QTest::newRow("ACE 12") << version(jet4, "Standard ACE DB", 2) << 4096 << true;
+    // Access 2010 marks a file that uses its features in the byte after the version.
+    QTest::newRow("ACE 14, sub-version 1") << version(jet4, "Standard ACE DB", 3, 1) << 4096 << true;
+    QTest::newRow("ACE 16") << version(jet4, "Standard ACE DB", 6) << 4096 << true;
+    QTest::newRow("ACE, version 7") << version(jet4, "Standard ACE DB", 7) << 0 << true;
+    QTest::newRow("ACE, version 1") << version(jet4, "Standard ACE DB", 1) << 0 << true;
+    QTest::newRow("cut short") << jet4.chopped(1) << 0 << false;
+    QTest::newRow("another first byte") << QByteArray(1, '\x01') + jet4.mid(1) << 0 << false;
+    QTest::newRow("another name") << version(jet4, "Standard Jet Db", 1) << 0 << false;
+    QTest::newRow("GeoNames text") << QByteArray(kGeoNamesLine) << 0 << false;
+    QTest::newRow("nothing") << QByteArray() << 0 << false;
 }
 
 void TestAccessImport::signatureTellsAccessFiles()
 {
     QFETCH(QByteArray, head);
     QFETCH(int, pageSize);
+    QFETCH(bool, access);
     QCOMPARE(AccessPageSize(head), pageSize);
+    QCOMPARE(IsAccessSignature(head), access);
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("file")), head);
     QCOMPARE(AccessFilePageSize(dir.filePath(QStringLiteral("file"))), pageSize);
+    QCOMPARE(IsAccessFile(dir.filePath(QStringLiteral("file"))), access);
 }
 
 void TestAccessImport::signatureNeverOpensSpecialFiles()
@@ -821,6 +864,8 @@ void TestAccessImport::signatureNeverOpensSpecialFiles()
     QCOMPARE(AccessFilePageSize(fifo), 0);
     QCOMPARE(AccessFilePageSize(dir.path()), 0);
     QCOMPARE(AccessFilePageSize(dir.filePath(QStringLiteral("missing"))), 0);
+    QVERIFY(!IsAccessFile(fifo));
+    QVERIFY(!IsAccessFile(dir.path()));
     const QString link = dir.filePath(QStringLiteral("link.mdb"));
     QVERIFY(QFile::link(kFixtures + QStringLiteral("/cities.mdb"), link));
     QCOMPARE(AccessFilePageSize(link), 4096);
@@ -861,6 +906,294 @@ void TestAccessImport::storedNumbers()
     QCOMPARE(IsJetNumberType(type), type != MdbStream::JetText && type != MdbStream::JetDateTime);
     if (read)
         QCOMPARE(exact(*number), exact(value));
+}
+
+void TestAccessImport::jet3TextIsReadInItsCodePage_data()
+{
+    QTest::addColumn<int>("codePage"); // as the file's header names it
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("city"); // as imported; empty when the file is refused
+    QTest::addColumn<QString>("message");
+
+    // 1252 reads its unassigned bytes as the control characters of the same number.
+    QTest::newRow("1252") << 1252 << QByteArray("Ca\xf1on City \x80\x81") << "Ca\u00f1on City \u20ac\u0081" << "";
+    QTest::newRow("1250") << 1250 << QByteArray("\xa3\xf3" "d\x9f") << "\u0141\u00f3d\u017a" << "";
+    QTest::newRow("1251") << 1251 << QByteArray("\xcc\xee\xf1\xea\xe2\xe0") << "\u041c\u043e\u0441\u043a\u0432\u0430" << "";
+    QTest::newRow("1253") << 1253 << QByteArray("\xc1\xe8\xde\xed\xe1") << "\u0391\u03b8\u03ae\u03bd\u03b1" << "";
+    QTest::newRow("1254") << 1254 << QByteArray("\xddstanbul") << "\u0130stanbul" << "";
+    QTest::newRow("1255") << 1255 << QByteArray("\xfa\xec \xe0\xe1\xe9\xe1") << "\u05ea\u05dc \u05d0\u05d1\u05d9\u05d1" << "";
+    QTest::newRow("1256") << 1256 << QByteArray("\xc7\xe1\xde\xc7\xe5\xd1\xc9")
+                          << "\u0627\u0644\u0642\u0627\u0647\u0631\u0629" << "";
+    QTest::newRow("1257") << 1257 << QByteArray("R\xeega") << "R\u012bga" << "";
+    QTest::newRow("1258") << 1258 << QByteArray("\xd0\xf5n D\xfd\xf5ng") << "\u0110\u01a1n D\u01b0\u01a1ng" << "";
+    QTest::newRow("874") << 874 << QByteArray("\xa1\xc3\xd8\xa7\xe0\xb7\xbe")
+                         << "\u0e01\u0e23\u0e38\u0e07\u0e40\u0e17\u0e1e" << "";
+    QTest::newRow("932") << 932 << QByteArray("\x93\x8c\x8b\x9e") << "\u6771\u4eac" << "";
+    QTest::newRow("936") << 936 << QByteArray("\xb1\xb1\xbe\xa9") << "\u5317\u4eac" << "";
+    QTest::newRow("949") << 949 << QByteArray("\xbc\xad\xbf\xef") << "\uc11c\uc6b8" << "";
+    // A trail byte of Big5 can be an ASCII letter.
+    QTest::newRow("950") << 950 << QByteArray("\xbbO\xa5_") << "\u81fa\u5317" << "";
+    const QString cannot = QStringLiteral("its text is in code page %1, which cannot be decoded");
+    QTest::newRow("437, DOS") << 437 << QByteArray("Ca\xa4on") << "" << cannot.arg(437);
+    QTest::newRow("none named") << 0 << QByteArray("Holtsville") << "" << cannot.arg(0);
+}
+
+// A Jet 3 file's texts in the code page its header names: the table's name in the catalog
+// and the values alike.
+void TestAccessImport::jet3TextIsReadInItsCodePage()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, city);
+    QFETCH(QString, message);
+    TJetTable table = JetCityTable({});
+    table.jet3 = true;
+    table.codePage = codePage;
+    table.rowCount = 1;
+    table.row = [stored](int) {
+        return QList<TJetValue>{stored, QByteArray("NY"), QByteArray("Suffolk"), QByteArray("00501"),
+                                JetDouble(40.8154), JetDouble(-73.0451)};
+    };
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, JetFile(table));
+
+    const Run run = runMakeDb({source, output});
+    if (message.isEmpty()) {
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(rowsOf(output), QStringList{cityRow(city, QStringLiteral("NY"), QStringLiteral("Suffolk"),
+                                                     QStringLiteral("00501"), 40.8154, -73.0451)});
+    } else {
+        QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: %2\n").arg(source, message));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("USCities.mdb")});
+    }
+}
+
+void TestAccessImport::staleRowCountReadsEveryRow_data()
+{
+    QTest::addColumn<int>("definitionRows"); // of the three rows on the table's pages
+    QTest::addColumn<QString>("errors");     // after "lokara-makedb: FILE: "
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("counts none") << 0 << "the table definition counts 0 rows, 3 were read" << 0;
+    QTest::newRow("counts fewer") << 2 << "the table definition counts 2 rows, 3 were read" << 0;
+    QTest::newRow("counts them") << 3 << "" << 0;
+    QTest::newRow("counts more: cut short") << 4
+                                            << "not a readable Access file: 3 of the 4 rows of its table definition "
+                                               "could be read"
+                                            << 1;
+}
+
+// A file that Access left without closing it counts fewer rows in its table definition
+// than its pages hold: every row is read, and that said. More counted than held is a file
+// cut short.
+void TestAccessImport::staleRowCountReadsEveryRow()
+{
+    QFETCH(int, definitionRows);
+    QFETCH(QString, errors);
+    QFETCH(int, exitCode);
+    const std::vector<TCityRow> places{
+        {QStringLiteral("Beverly Hills"), QStringLiteral("CA"), QStringLiteral("Los Angeles"), QStringLiteral("90210"), 34.0901, -118.4065},
+        {QStringLiteral("Ca\u00f1on City"), QStringLiteral("CO"), QStringLiteral("Fremont"), QStringLiteral("81212"), 38.441, -105.2425},
+        {QStringLiteral("Holtsville"), QStringLiteral("NY"), QStringLiteral("Suffolk"), QStringLiteral("00501"), 40.8154, -73.0451}};
+    TJetTable table = JetCityTable(places);
+    table.definitionRows = definitionRows;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, JetFile(table));
+    writeFile(output, m_previous);
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.errors, errors.isEmpty() ? QString() : QStringLiteral("lokara-makedb: %1: %2\n").arg(source, errors));
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(rowsOf(output), citiesRows());
+    else
+        QVERIFY(readFile(output) == m_previous);
+}
+
+// A table of 65,535 columns over 1,200 pages of small rows takes libmdb minutes; a hole makes
+// its file 128 MiB without holding more. Its time limit follows the 7 MB it holds.
+void TestAccessImport::stretchedFileIsRefusedByWhatItHolds()
+{
+    TJetTable wide = JetCityTable({});
+    for (int i = int(wide.columns.size()); i < 65535; ++i)
+        wide.columns << TJetColumn{QStringLiteral("C%1").arg(i), MdbStream::JetText};
+    wide.rowCount = 1200 * 113;
+    wide.row = [](int) {
+        return QList<TJetValue>{TJetValue(), TJetValue(), TJetValue(), Jet4Text(QStringLiteral("9")), JetDouble(1),
+                                JetDouble(2)};
+    };
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(JetFile(wide)) > 0);
+        QVERIFY(file.resize(qint64(128) << 20));
+    }
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const qint64 held = TAccessImport::HeldBytes(file);
+    QVERIFY2(held < qint64(16) << 20, "the test's folder keeps no sparse file");
+    const int seconds = TAccessImport::Limits(held).seconds;
+    QVERIFY2(seconds <= 10, qPrintable(QString::number(seconds)));
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.exitCode, 1);
+    // Processor time and waiting run out together; either ends the reader.
+    const QString prefix = QStringLiteral("lokara-makedb: %1: not a readable Access file: ").arg(source);
+    QVERIFY2(run.errors == prefix + QStringLiteral("the reader used more than %1 seconds of processor time\n").arg(seconds)
+                 || run.errors == prefix + QStringLiteral("the reader did not finish within %1 seconds\n").arg(seconds),
+             qPrintable(run.errors));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("USCities.mdb")});
+}
+
+void TestAccessImport::damagedTableDefinitionIsUnreadable_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason"); // after "not a readable Access file: "
+    const QString table = QStringLiteral("the definition of table uscitiesdata cannot be read");
+    QTest::newRow("no columns") << "no columns" << table;
+    QTest::newRow("a definition page that chains to itself") << "self-loop" << table;
+    QTest::newRow("two definition pages that chain to each other") << "two-page loop" << table;
+    QTest::newRow("a definition that chains to a data page") << "to data" << table;
+    QTest::newRow("a definition that chains past the file's end") << "past the end" << table;
+    QTest::newRow("a column name of 65,535 bytes") << "long name" << table;
+    QTest::newRow("a catalog without columns") << "catalog without columns" << "its catalog cannot be read";
+}
+
+// A table definition that cannot be what it says is damage, not a table without the city
+// columns.
+void TestAccessImport::damagedTableDefinitionIsUnreadable()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    TJetTable table = JetCityTable({{QStringLiteral("Holtsville"), QStringLiteral("NY"), QStringLiteral("Suffolk"),
+                                     QStringLiteral("00501"), 40.8154, -73.0451}});
+    // Columns enough for a second definition page.
+    for (int i = int(table.columns.size()); i < 200; ++i)
+        table.columns << TJetColumn{QStringLiteral("C%1").arg(i), MdbStream::JetText};
+    const TJetLayout layout = JetFileLayout(table);
+    QByteArray file = JetFile(table);
+    const qint64 definition = layout.definitionPage * layout.pageSize;
+    const auto put = [&file](qint64 at, quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            file[at + i] = char(value >> (8 * i));
+    };
+    QCOMPARE(quint32(quint8(file.at(definition + layout.pageSize))), 0x02u); // a second definition page
+    if (damage == QLatin1String("no columns"))
+        put(definition + layout.columnCount, 0, 2);
+    else if (damage == QLatin1String("self-loop"))
+        put(definition + 4, quint32(layout.definitionPage), 4);
+    else if (damage == QLatin1String("two-page loop"))
+        put(definition + layout.pageSize + 4, quint32(layout.definitionPage), 4);
+    else if (damage == QLatin1String("to data"))
+        put(definition + 4, quint32(file.size() / layout.pageSize - 1), 4);
+    else if (damage == QLatin1String("past the end"))
+        put(definition + 4, quint32(file.size() / layout.pageSize), 4);
+    else if (damage == QLatin1String("long name"))
+        put(layout.columnNames, 0xffff, 2);
+    else if (damage == QLatin1String("catalog without columns"))
+        put(layout.catalogPage * layout.pageSize + layout.columnCount, 0, 2);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, file);
+    writeFile(output, m_previous);
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: not a readable Access file: %2\n").arg(source, reason));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(readFile(output) == m_previous);
+}
+
+void TestAccessImport::zipCodesAreStoredAsLookupsFindThem_data()
+{
+    QTest::addColumn<QStringList>("stored");   // the ZIP codes of the Access table, in rows "City 1" on
+    QTest::addColumn<QStringList>("imported"); // as the new database holds them
+    QTest::addColumn<QStringList>("warnings"); // after "lokara-makedb: FILE: "
+    QTest::newRow("five digits") << QStringList{"94110", "00501"} << QStringList{"94110", "00501"} << QStringList();
+    QTest::newRow("blanks around")
+        << QStringList{" 94110", "94110\t", "\u00a094110\u00a0", "\u200994110 \r", "94110"} << QStringList(5, "94110")
+        << QStringList{"the blanks around 4 ZIP codes were removed"};
+    QTest::newRow("not five digits")
+        << QStringList{"94110-1234", "501", "94110", "ABCDE", "9411O", "0050"}
+        << QStringList{"94110-1234", "501", "94110", "ABCDE", "9411O", "0050"}
+        << QStringList{"5 ZIP codes are not five digits, which no lookup finds: row 1 (ZIPCODE \"94110-1234\", CITY "
+                       "\"City 1\"), row 2 (ZIPCODE \"501\", CITY \"City 2\"), row 4 (ZIPCODE \"ABCDE\", CITY \"City 4\") "
+                       "and 2 more"};
+    QTest::newRow("one of each") << QStringList{"94110", " 501 "} << QStringList{"94110", "501"}
+                                 << QStringList{"the blanks around 1 ZIP code were removed",
+                                                "1 ZIP code is not five digits, which no lookup finds: row 2 (ZIPCODE "
+                                                "\" 501 \", CITY \"City 2\")"};
+}
+
+// A lookup compares five digits with the stored text: blanks around a code are removed, and
+// other codes are kept and named for the user to correct.
+void TestAccessImport::zipCodesAreStoredAsLookupsFindThem()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, imported);
+    QFETCH(QStringList, warnings);
+    std::vector<TCityRow> places;
+    QStringList expected;
+    for (int i = 0; i < stored.size(); ++i) {
+        const QString city = QStringLiteral("City %1").arg(i + 1);
+        places.push_back({city, QStringLiteral("CA"), QStringLiteral("County"), stored.at(i), 37.75, -122.41});
+        expected << cityRow(city, QStringLiteral("CA"), QStringLiteral("County"), imported.at(i), 37.75, -122.41);
+    }
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    const QString output = dir.filePath(QStringLiteral("cities.db"));
+    writeFile(source, JetFile(JetCityTable(places)));
+
+    const Run run = runMakeDb({source, output});
+    QCOMPARE(run.exitCode, 0);
+    QStringList errors;
+    for (const QString &warning : warnings)
+        errors << QStringLiteral("lokara-makedb: %1: %2").arg(source, warning);
+    QCOMPARE(run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts), errors);
+    QCOMPARE(rowsOf(output), expected);
+}
+
+void TestAccessImport::largeCityTablesAreReadWithinTheirLimits_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::newRow("the shipped places") << 1;
+    QTest::newRow("ten times as many") << 10;
+}
+
+// The shipped places, and ten times as many, in a Jet 4 file are read whole by the reader
+// under the limits the import gives them: its stream ends with the count of every row.
+void TestAccessImport::largeCityTablesAreReadWithinTheirLimits()
+{
+    QFETCH(int, copies);
+    QFile dataset(QStringLiteral(LOKARA_DATASET));
+    QVERIFY(dataset.open(QIODevice::ReadOnly));
+    std::vector<TCityRow> places;
+    for (QByteArray line = dataset.readLine(); !line.isEmpty(); line = dataset.readLine())
+        places.push_back(TGeoNamesImport::ParseLine(QString::fromUtf8(line.chopped(1))));
+    TJetTable table = JetCityTable(places);
+    table.copies = copies;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("USCities.mdb"));
+    writeFile(source, JetFile(table));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+
+    TMdbReaderProcess reader(kMdbRead, QStringList{source, TAccessImport::kTable} + TAccessImport::kColumns,
+                             TAccessImport::Limits(TAccessImport::HeldBytes(file)));
+    const QByteArray end = TStream().u8(MdbStream::EndRecord).u32(quint32(places.size() * copies)).bytes;
+    QByteArray last; // the stream's last bytes
+    char buffer[1 << 16];
+    for (qint64 got; (got = reader.Read(buffer, sizeof buffer)) > 0;)
+        last = (last + QByteArray(buffer, got)).right(end.size());
+    QCOMPARE(reader.Finish(), QString());
+    QCOMPARE(last, end);
 }
 
 QTEST_GUILESS_MAIN(TestAccessImport)

@@ -1,6 +1,7 @@
 #include "CityFixture.h"
 #include "ResultChain.h"
 #include "SortPlaces.h"
+#include "TitleRowMouse.h"
 
 #include "base/Exception.h"
 #include "base/ExceptionHandler.h"
@@ -488,11 +489,8 @@ void TestCDSGrid::refusedIndexRestoresThePreviousSort()
 void TestCDSGrid::pressOnABorderResizesWithoutSorting()
 {
     QHeaderView *header = m_grid->horizontalHeader();
-    const int border = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
     const int before = header->sectionSize(0);
-    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, header->height() / 2));
-    QTest::mouseMove(header->viewport(), QPoint(border + 30, header->height() / 2));
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 30, header->height() / 2));
+    DragBorder(header, 0, 30);
     QCOMPARE(header->sectionSize(0), before + 30);
     QCOMPARE(m_grid->ColumnWidth(0), before + 30);
     QVERIFY(!m_set->IndexDefinition(QStringLiteral("SortGrid")));
@@ -502,13 +500,7 @@ void TestCDSGrid::pressOnABorderResizesWithoutSorting()
 void TestCDSGrid::draggingATitleMovesTheColumnAndClicksTheOneUnderTheRelease()
 {
     QHeaderView *header = m_grid->horizontalHeader();
-    const int y = header->height() / 2;
-    const QPoint city(header->sectionViewportPosition(0) + 20, y);
-    const QPoint county(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, y);
-    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, city);
-    QTest::mouseMove(header->viewport(), city + QPoint(10, 0));
-    QTest::mouseMove(header->viewport(), county);
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, county);
+    const QPoint county = DragTitleOnto(header, 0, 2);
     QVERIFY(header->visualIndex(0) > 0);
     // The columns follow the header's new order.
     for (int i = 0; i < m_grid->ColumnCount(); ++i)

@@ -126,12 +126,13 @@ void TestCircleSearch::withinIsTheScanOfEveryPlace_data()
         {"on the 180th meridian", "", {51.7, 180}, "99546"},
     };
     for (const auto &centre : centres) {
-        for (const double miles : {0.5, 10.0, 37.5, 500.0}) {
+        for (const double miles : {0.5, 10.0, 37.5, 500.0, 3000.0, 12450.0}) {
             QTest::addRow("%s, %g miles", centre.name, miles)
                 << centre.zipCode << centre.point << miles << (miles == 500 ? centre.neighbour500 : "");
         }
     }
     QTest::newRow("New York, 500 km") << "10001" << TGeoPoint{} << -500.0 << "02134";
+    QTest::newRow("New York, 20037 km") << "10001" << TGeoPoint{} << -20037.0 << "99546";
 }
 
 // Exactly the places at most the distance away, by city and ZIP code, each with its distance.

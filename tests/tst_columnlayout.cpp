@@ -2,21 +2,26 @@
 #include "ColumnsText.h"
 #include "ResultChain.h"
 #include "SpecialFile.h"
+#include "TitleRowMouse.h"
 #include "TmpfsMount.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
 #include "base/Exception.h"
 #include "grid/CDSGrid.h"
+#include "grid/CheckListBox.h"
 #include "grid/ColumnLayout.h"
+#include "grid/fGridCols.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -182,6 +187,8 @@ private slots:
     void onlyARegularFileIsRead();
     void loadedColumnsSurviveAReopen_data();
     void loadedColumnsSurviveAReopen();
+    void unreadFileStaysUntilTheUserChangesTheLayout_data();
+    void unreadFileStaysUntilTheUserChangesTheLayout();
 
 private:
     std::unique_ptr<TClientDataSetGrid> newGrid() const;
@@ -708,6 +715,82 @@ void TestColumnLayout::loadedColumnsSurviveAReopen()
     QCOMPARE(m_grid->Column(0)->Field(), &m_chain->set->FieldByName(QStringLiteral("ZIPCODE")));
     QCOMPARE(m_grid->model()->columnCount(), m_grid->ColumnCount());
     m_grid->SetConfigFile(QString());
+}
+
+void TestColumnLayout::unreadFileStaysUntilTheUserChangesTheLayout_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("byAssignment");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("written"); // the file holds the grid's layout afterwards, else its own bytes
+
+    const QByteArray newer = R"({"Format": "Lokara column layout", "Version": 2, "Columns": [{"FieldName": "CITY"}]})";
+    const QByteArray damaged = layout(R"([{"FieldName": "CITY", "Visible": true, "Width": 20}])").left(40);
+    QTest::newRow("a newer version, nothing changed") << newer << true << "" << false;
+    QTest::newRow("a damaged file, nothing changed") << damaged << true << "" << false;
+    QTest::newRow("a damaged file read by LoadColumnLayout() with ConfigFile's name") << damaged << false << "" << false;
+    QTest::newRow("the result set opened again") << newer << true << "reopen" << false;
+    QTest::newRow("a width set by the program") << newer << true << "program width" << false;
+    QTest::newRow("the dialog left with OK, nothing changed") << newer << true << "dialog OK" << false;
+    QTest::newRow("the user resizes a column") << newer << true << "drag border" << true;
+    QTest::newRow("the user moves a column") << newer << true << "drag title" << true;
+    QTest::newRow("the user hides a column in the dialog") << damaged << true << "dialog hide" << true;
+    QTest::newRow("the file mended and assigned again") << damaged << true << "mend" << true;
+}
+
+void TestColumnLayout::unreadFileStaysUntilTheUserChangesTheLayout()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, byAssignment);
+    QFETCH(QString, change);
+    QFETCH(bool, written);
+
+    m_grid->resize(600, 300);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    // Named while there is no file yet, then read by name.
+    if (!byAssignment)
+        m_grid->SetConfigFile(path());
+    write(path(), bytes);
+    QString raised;
+    try {
+        if (byAssignment)
+            m_grid->SetConfigFile(path());
+        else
+            m_grid->LoadColumnLayout();
+    } catch (const EReadError &error) {
+        raised = error.Message();
+    }
+    QCOMPARE(raised, QStringLiteral("Invalid stream format in file \"%1\"").arg(QFileInfo(path()).absoluteFilePath()));
+
+    if (change == QLatin1String("reopen")) {
+        m_chain->fill(kStatement);
+    } else if (change == QLatin1String("program width")) {
+        m_grid->SetColumnWidth(0, 144);
+    } else if (change.startsWith(QLatin1String("dialog"))) {
+        QTimer::singleShot(0, this, [change] {
+            auto *form = qobject_cast<TFormGridCols *>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            if (change == QLatin1String("dialog hide"))
+                form->clbColumns->SetChecked(1, false);
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            if (form->isVisible())
+                form->done(0);
+        });
+        m_grid->ShowColumnsDialog();
+    } else if (change == QLatin1String("drag border")) {
+        DragBorder(m_grid->horizontalHeader(), 0, 30);
+    } else if (change == QLatin1String("drag title")) {
+        DragTitleOnto(m_grid->horizontalHeader(), 0, 2);
+    } else if (change == QLatin1String("mend")) {
+        write(path(), layout(R"([{"FieldName": "STATE", "Visible": true}, {"FieldName": "CITY", "Visible": true}])"));
+        m_grid->SetConfigFile(path());
+        m_grid->SetColumnWidth(0, 50);
+    }
+    const QByteArray shown = WriteColumnLayout(m_grid->Columns());
+    m_grid.reset();
+    QCOMPARE(contents(path()), written ? shown : bytes);
 }
 
 QTEST_MAIN(TestColumnLayout)

@@ -4,6 +4,7 @@
 
 #include "CityFixture.h"
 #include "MainWindowTest.h"
+#include "SpecialFile.h"
 
 #include "app/Application.h"
 #include "app/ComboBox.h"
@@ -29,6 +30,8 @@
 #include <memory>
 
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -241,6 +244,32 @@ void TestGoogleMap::failedLoadShowsWhyAndTheProgramGoesOn_data()
     QTest::newRow("a library without the map")
         << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6")
         << "has no function LokaraShowCityMap.";
+
+    // The map library cut short, as an interrupted copy leaves it: the loader would map
+    // segments beyond its end.
+    QFile library(MapLibrary::InstalledPath());
+    QVERIFY2(library.open(QIODevice::ReadOnly), qPrintable(library.fileName()));
+    const QByteArray whole = library.readAll();
+    for (const int size : {4096, 20000}) {
+        const QString cut = dir.filePath(QStringLiteral("cut-%1/liblokara_map.so").arg(size));
+        QVERIFY(QDir().mkpath(QFileInfo(cut).path()));
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(whole.left(size)) == size);
+        QTest::addRow("the library cut to %d bytes", size)
+            << cut << QStringLiteral("the file is damaged: its contents reach to byte ");
+    }
+    const auto special = [](const QString &kind) {
+        const QString path = dir.filePath(kind + QStringLiteral("/liblokara_map.so"));
+        QDir().mkpath(QFileInfo(path).path());
+        const QString failure = MakeSpecialFile(kind, path);
+        return failure.isEmpty() ? path : failure;
+    };
+    QTest::newRow("a FIFO") << special(QStringLiteral("FIFO")) << "Filename refers to a FIFO.";
+    QTest::newRow("a directory") << special(QStringLiteral("directory")) << "Filename refers to a directory.";
+    const QString loop = dir.filePath(QStringLiteral("loop/liblokara_map.so"));
+    QVERIFY(QDir().mkpath(QFileInfo(loop).path()));
+    QVERIFY(QFile::link(loop, loop));
+    QTest::newRow("a link to itself") << loop << qt_error_string(ELOOP) + QLatin1Char('.');
 }
 
 void TestGoogleMap::failedLoadShowsWhyAndTheProgramGoesOn()

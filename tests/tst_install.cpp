@@ -2,7 +2,7 @@
 // checks the installed tree: its files, the desktop entry and AppStream metadata as the
 // desktop's own validators see them, and the installed programs' command lines.
 
-#include "search/StateCodes.h"
+#include "CityFixture.h"
 #include "tools/LookupArguments.h"
 
 #include <QCryptographicHash>
@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -45,6 +47,23 @@ Run runProgram(const QString &program, const QStringList &arguments, const QStri
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The state codes a city database holds, in capitals, sorted: read with SQLite's own API.
+QStringList heldStates(const QString &path)
+{
+    QStringList states;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT DISTINCT upper(STATE) FROM uscitiesdata", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            states << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    states.sort();
+    return states;
 }
 
 QByteArray readFile(const QString &path)
@@ -100,6 +119,8 @@ private:
     QTemporaryDir m_dir;
     // The /usr tree as the package has it (DESTDIR), and an installation into a prefix of its own.
     QString m_usr;
+    // A database of its own for the completion of state codes.
+    std::unique_ptr<CityFixture> m_completionFixture;
     QString m_elsewhere;
 };
 
@@ -208,9 +229,11 @@ void TestInstall::lookupCompletes_data()
     QTest::addColumn<QStringList>("words");  // the command line, the word being completed last
     QTest::addColumn<QString>("offered");
 
-    QStringList states;
-    for (const char *code : kStateCodes)
-        states << QString::fromLatin1(code);
+    const QStringList states = heldStates(m_usr + QStringLiteral("/share/lokara/USCities.db"));
+    QVERIFY(states.size() > 50);
+    // The window's list lacks these; the places of the armed forces and of the Marshall Islands have them.
+    for (const char *code : {"AA", "AE", "AP", "MH"})
+        QVERIFY(states.contains(QLatin1String(code)));
     QStringList options;
     for (const QString &line : LookupUsage().split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch option = QRegularExpression(QStringLiteral("^  (?:-., )?(--[a-z]+)")).match(line);
@@ -222,6 +245,19 @@ void TestInstall::lookupCompletes_data()
     QTest::newRow("every option of --help") << QStringList{"-"} << options.join(u' ');
     QTest::newRow("an option begun") << QStringList{"94110", "--wi"} << "--within";
     QTest::newRow("formats") << QStringList{"--format", ""} << "csv geojson json tsv";
+    QTest::newRow("formats after =, as one word") << QStringList{"--format=j"} << "--format=json";
+    QTest::newRow("formats after =, as bash splits the word") << QStringList{"--format", "=", "g"} << "geojson";
+    QTest::newRow("formats right after =") << QStringList{"--format", "="} << "csv geojson json tsv";
+    QTest::newRow("a state after --state") << QStringList{"--state", "m"} << states.filter(QRegularExpression("^M")).join(u' ');
+    QTest::newRow("a state after --state=")
+        << QStringList{"--state=a"}
+        << states.filter(QRegularExpression("^A")).replaceInStrings(QRegularExpression("^"), "--state=").join(u' ');
+    QTest::newRow("a state after a city, after --format=") << QStringList{"--format", "=", "json", "Fresno", "c"} << "CA CO CT";
+    m_completionFixture = std::make_unique<CityFixture>(CityFixture::sampleRows());
+    QTest::newRow("a state of another database") << QStringList{"--database", "{fixture}", "Fresno", ""}
+                                                  << heldStates(m_completionFixture->path()).join(u' ');
+    QTest::newRow("a state of another database, after --database=")
+        << QStringList{"--database={fixture}", "--state", ""} << heldStates(m_completionFixture->path()).join(u' ');
     QTest::newRow("radii") << QStringList{"94110", "--radius", ""} << "10 20 30 40 50";
     QTest::newRow("sort columns, descending") << QStringList{"--sort", "-z"} << "-ZIPCODE";
     QTest::newRow("every state after a city") << QStringList{"Fresno", ""} << states.join(u' ');
@@ -242,13 +278,17 @@ void TestInstall::lookupCompletes()
 {
     QFETCH(QStringList, words);
     QFETCH(QString, offered);
+    words.replaceInStrings(QStringLiteral("{fixture}"), m_completionFixture->path());
     const QString script = m_usr + QStringLiteral("/share/bash-completion/completions/lokara-lookup");
     const Run run = runProgram(QStringLiteral("bash"),
                                QStringList{"--norc", "--noprofile", "-c",
                                            "source \"$1\" && shift && COMP_WORDS=(\"$@\") && COMP_CWORD=$(($# - 1)) && "
                                            "_lokara_lookup && printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort",
                                            "bash", script, "lokara-lookup"} +
-                                   words);
+                                   words,
+                               QString(), {},
+                               // The completion asks the installed program for the state codes.
+                               {QStringLiteral("PATH=") + m_usr + QStringLiteral("/bin:") + qEnvironmentVariable("PATH")});
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(u' '), offered);

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -60,9 +62,11 @@ struct TRun
     QString err;
 };
 
-// Runs the tool with input on its standard input; terminal names the stream ("out" or "err") that goes to a terminal of its
+// Runs the tool with input on its standard input, in a locale (LC_ALL) when one is named;
+// terminal names the stream ("out" or "err") that goes to a terminal of its
 // own instead of a pipe, in raw mode so that the test reads the very bytes written.
-TRun run(const QStringList &arguments, const QString &terminal = QString(), const QByteArray &input = QByteArray())
+TRun run(const QStringList &arguments, const QString &terminal = QString(), const QByteArray &input = QByteArray(),
+         const QString &locale = QString())
 {
     TRun result;
     int master = -1;
@@ -75,6 +79,11 @@ TRun run(const QStringList &arguments, const QString &terminal = QString(), cons
         fcntl(master, F_SETFL, O_NONBLOCK);
     }
     QProcess process;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+    }
     if (slave >= 0) {
         const int stream = terminal == QLatin1String("err") ? STDERR_FILENO : STDOUT_FILENO;
         process.setChildProcessModifier([slave, stream] { dup2(slave, stream); });
@@ -106,6 +115,29 @@ QString usageError(const QString &problem)
 
 const QString kPlaceTitles = QStringLiteral("ZIPCODE\tCITY\tSTATE\tCOUNTY\tLATITUDE\tLONGITUDE\n");
 
+// The rows of the installed city database that a condition holds, in an order (the table's
+// own by default), each as its six columns separated by tabs: read with SQLite's own API.
+QStringList databaseRows(const QString &where, const QString &order = QStringLiteral("rowid"))
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray sql = "SELECT ZIPCODE, CITY, STATE, COUNTY, LATITUDE, LONGITUDE FROM uscitiesdata WHERE " + where.toUtf8() +
+                           " ORDER BY " + order.toUtf8();
+    if (sqlite3_open_v2(LOKARA_DATABASE, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList cells;
+            for (int column = 0; column < 6; ++column)
+                cells << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)));
+            rows << cells.join(u'\t');
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
 } // namespace
 
 class TestLookupTool : public QObject
@@ -130,9 +162,22 @@ private slots:
     void hostileDatabaseIsRefusedAtOnce();
     void batches_data();
     void batches();
+    void answersLeaveAsTheyAreFound_data();
+    void answersLeaveAsTheyAreFound();
+    void fileIsFreeWhileInputIsAwaited();
     void distancesAreTheGreatCircle_data();
     void distancesAreTheGreatCircle();
     void geoJsonReadsBack();
+    void allIsEveryRowOfTheLookup_data();
+    void allIsEveryRowOfTheLookup();
+    void toPrintsBothEnds_data();
+    void toPrintsBothEnds();
+    void areaIsEveryPlaceOfIt_data();
+    void areaIsEveryPlaceOfIt();
+    void numbersAreTheSameInEveryLocale_data();
+    void numbersAreTheSameInEveryLocale();
+    void nearReadsBackWhatItWrote_data();
+    void nearReadsBackWhatItWrote();
 
 private:
     std::unique_ptr<CityFixture> m_fixture;
@@ -174,6 +219,44 @@ void TestLookupTool::outputs_data()
         << "[\n  {\"ZIPCODE\": \"93650\", \"CITY\": \"Fresno\", \"STATE\": \"CA\", \"COUNTY\": \"Fresno\", "
            "\"LATITUDE\": 36.8411, \"LONGITUDE\": -119.801}\n]\n"
         << "";
+    QTest::newRow("a state's full name in small letters") << QStringList{"fresno", "california"} << 0
+                                                          << kPlaceTitles + "93650\tFresno\tCA\tFresno\t36.8411\t-119.801\n" << "";
+    QTest::newRow("a city mistyped") << QStringList{"Fresnoo", "CA"} << 1 << ""
+                                     << "lokara-lookup: Fresnoo, CA: No such City/State combination found; did you mean Fresno?\n";
+    QTest::newRow("a city mistyped in a state named in full")
+        << QStringList{"San Fransisco", "California"} << 1 << ""
+        << "lokara-lookup: San Fransisco, California: No such City/State combination found; did you mean San Francisco?\n";
+    QTest::newRow("a city alone") << QStringList{"Fresno"} << 2 << ""
+                                  << usageError("\"Fresno\" is not a ZIP code, and a city needs its state: give CITY STATE, or "
+                                                "CITY,STATE among several queries.");
+    QTest::newRow("the distance to a place not found") << QStringList{"94110", "--to", "99999"} << 1 << ""
+                                                       << "lokara-lookup: --to 99999: No such ZipCode found\n";
+    QTest::newRow("the distance to a city, in kilometres") << QStringList{"94110", "--to", "Oakland,CA", "--km"} << 0
+                                                           << kPlaceTitles.chopped(1) + "\tDISTANCE\n" +
+                                                                  "94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\t0.0\n"
+                                                                  "94601\tOakland\tCA\tAlameda\t37.7806\t-122.2166\t17.8\n"
+                                                           << "";
+    QTest::newRow("a state the database lacks")
+        << QStringList{"--state", "ZZ"} << 1 << "" << "lokara-lookup: --state ZZ: No place found\n";
+    QTest::newRow("a county the database lacks, around a place")
+        << QStringList{"94110", "--state", "CA", "--county", "Nowhere", "--distance"} << 1 << ""
+        << "lokara-lookup: --state CA --county Nowhere: No place found\n";
+    QTest::newRow("a state around a place, as JSON")
+        << QStringList{"93650", "--state", "KS", "--distance", "--format", "json"} << 0
+        << "[\n  {\"ZIPCODE\": \"00001\", \"CITY\": \"Greenwich\", \"STATE\": \"KS\", \"COUNTY\": \"Nowhere\", \"LATITUDE\": 51.5, "
+           "\"LONGITUDE\": 0, \"DISTANCE\": 5333.7},\n"
+           "  {\"ZIPCODE\": \"00000\", \"CITY\": \"Null Island\", \"STATE\": \"KS\", \"COUNTY\": \"Nowhere\", \"LATITUDE\": 0, "
+           "\"LONGITUDE\": 10, \"DISTANCE\": 8347.7}\n]\n"
+        << "";
+    QTest::newRow("every row of a city") << QStringList{"Fresno", "CA", "--all"} << 0
+                                         << kPlaceTitles + "93650\tFresno\tCA\tFresno\t36.8411\t-119.801\n"
+                                                           "93701\tFresno\tCA\tFresno\t36.7487\t-119.7868\n"
+                                         << "";
+    QTest::newRow("every row of a city, by ZIP code descending")
+        << QStringList{"Fresno", "CA", "--all", "--sort", "-zipcode", "--format", "csv"} << 0
+        << "ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n93701,Fresno,CA,Fresno,36.7487,-119.7868\r\n"
+           "93650,Fresno,CA,Fresno,36.8411,-119.801\r\n"
+        << "";
     QTest::newRow("city with an apostrophe") << QStringList{"O'Neill", "NE"} << 0
                                              << kPlaceTitles + "68763\tO'Neill\tNE\tHolt\t42.4578\t-98.6476\n" << "";
     QTest::newRow("latitude 0 without a radius is shown")
@@ -208,6 +291,12 @@ void TestLookupTool::outputs_data()
            "\"LATITUDE\": 37.7509, \"LONGITUDE\": -122.4153}\n"
            "]\n"
         << "";
+    QTest::newRow("city in capital letters beyond A to Z") << QStringList{"CA\u00d1ADA", "ca"} << 0 << kPlaceTitles + canada
+                                                          << "";
+    QTest::newRow("city with its tilde typed as a combining mark") << QStringList{"CAN\u0303ADA", "CA"} << 0
+                                                                  << kPlaceTitles + canada << "";
+    QTest::newRow("city without its accent") << QStringList{"canada", "CA"} << 1 << ""
+                                             << QString::fromUtf8("lokara-lookup: canada, CA: No such City/State combination found; did you mean Cañada?\n");
 
     QTest::newRow("within 10 miles, by distance")
         << QStringList{"94110", "--within", "10", "--distance", "--sort", "distance"} << 0
@@ -223,8 +312,13 @@ void TestLookupTool::outputs_data()
                daly.chopped(1) + "\t5.3\n" + sf.chopped(1) + "\t0.0\n"
         << "";
     QTest::newRow("within 1 mile of the ocean") << QStringList{"--near", "30,-140", "--within", "1"} << 0 << kPlaceTitles << "";
-    QTest::newRow("radius around a point at latitude 0") << QStringList{"--near", "0,10", "--radius", "10"} << 1 << ""
-                                                         << "lokara-lookup: --near: No valid latitude-exiting\n";
+    QTest::newRow("radius around a point on the equator") << QStringList{"--near", "0,10", "--radius", "10"} << 0
+                                                          << kPlaceTitles + "00000\tNull Island\tKS\tNowhere\t0\t10\n" << "";
+    QTest::newRow("radius around a point on the prime meridian")
+        << QStringList{"--near", "51.5,0", "--radius", "50", "--distance"} << 0
+        << kPlaceTitles.chopped(1) + "\tDISTANCE\n00001\tGreenwich\tKS\tNowhere\t51.5\t0\t0.0\n" << "";
+    QTest::newRow("radius around a pole, at the 180th meridian") << QStringList{"--near", "-90,180", "--radius", "10"} << 0
+                                                                 << kPlaceTitles << "";
     QTest::newRow("ZIP+4") << QStringList{"94110-1234"} << 0 << kPlaceTitles + sf << "";
     QTest::newRow("ZIP+4 without its hyphen") << QStringList{"941101234"} << 0 << kPlaceTitles + sf << "";
     const QString allston = QStringLiteral("02134\tAllston\tMA\tSuffolk\t42.3535\t-71.1329\n");
@@ -237,7 +331,7 @@ void TestLookupTool::outputs_data()
                                                 << "lokara-lookup: 94110-12: No such ZipCode found\n";
     QTest::newRow("not digits") << QStringList{"9411O"} << 1 << "" << "lokara-lookup: 9411O: No such ZipCode found\n";
     QTest::newRow("a distance too large to be a number") << QStringList{"94110", "--within", "1e999"} << 2 << ""
-        << usageError("The distance must be a number above 0 and up to 500, not \"1e999\".");
+        << usageError("The distance must be a number above 0 and up to 12450, not \"1e999\".");
     QTest::newRow("unknown ZIP code") << QStringList{"99999"} << 1 << "" << "lokara-lookup: 99999: No such ZipCode found\n";
     QTest::newRow("unknown ZIP code as JSON") << QStringList{"99999", "--format", "json"} << 1 << "[]\n"
                                               << "lokara-lookup: 99999: No such ZipCode found\n";
@@ -260,13 +354,14 @@ void TestLookupTool::outputs_data()
     QTest::newRow("an Access file")
         << QStringList{"94110", "--database", "{dir}/USCities.mdb"} << 1 << ""
         << "lokara-lookup: The file \"{dir}/USCities.mdb\" is an Access database, not a Lokara city database; convert it with: "
-           "lokara-makedb \"{dir}/USCities.mdb\" \"{dir}/USCities.db\"\n";
+           "lokara-makedb '{dir}/USCities.mdb' '{dir}/USCities.db'\n";
 
     // How the command line's answers leave the program; what it answers is the arguments' own test.
     QTest::newRow("place that is no place") << QStringList{" \t"} << 2 << ""
                                             << usageError("You must either enter a valid Zip Code or both City and State");
     QTest::newRow("unknown option") << QStringList{"94110", "--verbose"} << 2 << ""
                                     << usageError("Unknown option 'verbose'.");
+    QTest::newRow("the state codes") << QStringList{"--states"} << 0 << "CA\nKS\nMA\nNE\nTX\n" << "";
     QTest::newRow("version") << QStringList{"--version"} << 0 << "lokara-lookup " LOKARA_VERSION "\n" << "";
 }
 
@@ -540,6 +635,15 @@ void TestLookupTool::batches_data()
     QTest::newRow("standard input among arguments, without a last line break")
         << QStringList{"94014", "-", "94601"} << QByteArray("94110") << 0 << titles + "94014\t" + daly + "94110\t" + sf + "94601\t" + oakland
         << "";
+    QTest::newRow("two cities with their states") << QStringList{"Fresno,CA", "O'Neill,NE"} << QByteArray() << 0
+                                                  << titles + "Fresno,CA\t" + fresno + "O'Neill,NE\t" + oNeill << "";
+    QTest::newRow("a city with its state, then standard input")
+        << QStringList{"Fresno,CA", "-"} << QByteArray("94110\n") << 0 << titles + "Fresno,CA\t" + fresno + "94110\t" + sf << "";
+    QTest::newRow("lines of a city alone, and of a state named in full")
+        << QStringList{"-"} << QByteArray("Fresno\nO'Neill,nebraska\nOneill\tNebraska\n") << 1 << titles + "O'Neill,nebraska\t" + oNeill
+        << line.arg(1).arg("Fresno: Not a ZIP code, and a city needs its state: give CITY,STATE or the city and the state "
+                           "separated by a tab.") +
+               line.arg(3).arg("Oneill\tNebraska: No such City/State combination found; did you mean O'Neill?");
     QTest::newRow("nothing found") << QStringList{"-"} << QByteArray("99999\n") << 1 << titles
                                    << line.arg(1).arg("99999: No such ZipCode found");
     QTest::newRow("nothing given") << QStringList{"-"} << QByteArray() << 0 << titles << "";
@@ -560,12 +664,12 @@ void TestLookupTool::batches_data()
     QTest::newRow("megabytes without a line break") << QStringList{"-"} << QByteArray(3 << 20, 'a') + "\n94110\n" << 1
                                                     << titles + "94110\t" + sf
                                                     << line.arg(1).arg("The line is longer than 1000 characters.");
-    QTest::newRow("by query, descending, within 6 miles, with distances")
-        << QStringList{"94110", "94601", "--within", "6", "--distance", "--sort", "-query"} << QByteArray() << 0
-        << QStringLiteral("QUERY\t") + kPlaceTitles.chopped(1) + "\tDISTANCE\n" +
-               "94601\t94999\t\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t37.8\t-122.3\t4.7\n" + "94601\t" + oakland.chopped(1) + "\t0.0\n" +
-               "94110\t94998\tCañada\tCA\tPiñon\t37.7\t-122.35\t5.0\n" + "94110\t" + daly.chopped(1) + "\t5.3\n" + "94110\t" +
-               sf.chopped(1) + "\t0.0\n"
+    QTest::newRow("each query's places by distance, descending, within 6 miles")
+        << QStringList{"94110", "94601", "--within", "6", "--distance", "--sort", "-distance"} << QByteArray() << 0
+        << QStringLiteral("QUERY\t") + kPlaceTitles.chopped(1) + "\tDISTANCE\n" + "94110\t" + daly.chopped(1) + "\t5.3\n" +
+               "94110\t94998\tCañada\tCA\tPiñon\t37.7\t-122.35\t5.0\n" + "94110\t" + sf.chopped(1) + "\t0.0\n" +
+               "94601\t94999\t\"Bar \"\"B\"\", Town\"\tCA\tMarin, North\t37.8\t-122.3\t4.7\n" + "94601\t" + oakland.chopped(1) +
+               "\t0.0\n"
         << "";
     QTest::newRow("as JSON") << QStringList{"94110", "99999", "--format", "json"} << QByteArray() << 1
                              << "[\n  {\"QUERY\": \"94110\", \"ZIPCODE\": \"94110\", \"CITY\": \"San Francisco\", \"STATE\": \"CA\", "
@@ -591,6 +695,83 @@ void TestLookupTool::batches()
     QCOMPARE(result.exitCode, exitCode);
 }
 
+void TestLookupTool::answersLeaveAsTheyAreFound_data()
+{
+    QTest::addColumn<QString>("format");
+    // What the whole output is, once standard input has ended.
+    QTest::addColumn<QString>("out");
+    const QString sf = QStringLiteral("94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153");
+    const QString daly = QStringLiteral("94014\tDaly City\tCA\tSan Mateo\t37.6879\t-122.4702");
+    QTest::newRow("tsv") << "tsv" << QStringLiteral("QUERY\t") + kPlaceTitles + "94110\t" + sf + "\n94014\t" + daly + "\n";
+    QTest::newRow("csv") << "csv"
+                         << "QUERY,ZIPCODE,CITY,STATE,COUNTY,LATITUDE,LONGITUDE\r\n94110," + QString(sf).replace(u'\t', u',') +
+                                "\r\n94014," + QString(daly).replace(u'\t', u',') + "\r\n";
+    const auto object = [](const char *zip, const char *city, const char *county, const char *latitude, const char *longitude) {
+        return QStringLiteral("{\"QUERY\": \"%1\", \"ZIPCODE\": \"%1\", \"CITY\": \"%2\", \"STATE\": \"CA\", \"COUNTY\": \"%3\", "
+                              "\"LATITUDE\": %4, \"LONGITUDE\": %5}")
+            .arg(zip, city, county, latitude, longitude);
+    };
+    QTest::newRow("json") << "json"
+                          << "[\n  " + object("94110", "San Francisco", "San Francisco", "37.7509", "-122.4153") + ",\n  " +
+                                 object("94014", "Daly City", "San Mateo", "37.6879", "-122.4702") + "\n]\n";
+    QTest::newRow("geojson") << "geojson"
+                             << "{\"type\": \"FeatureCollection\", \"features\": [\n"
+                                "  {\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": [-122.4153, 37.7509]}, "
+                                "\"properties\": {\"QUERY\": \"94110\", \"ZIPCODE\": \"94110\", \"CITY\": \"San Francisco\", \"STATE\": \"CA\", "
+                                "\"COUNTY\": \"San Francisco\"}},\n"
+                                "  {\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": [-122.4702, 37.6879]}, "
+                                "\"properties\": {\"QUERY\": \"94014\", \"ZIPCODE\": \"94014\", \"CITY\": \"Daly City\", \"STATE\": \"CA\", "
+                                "\"COUNTY\": \"San Mateo\"}}\n]}\n";
+}
+
+// A filter: each query's answer is on standard output while the next query is still to
+// come, and every format ends as one table or document.
+void TestLookupTool::answersLeaveAsTheyAreFound()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, out);
+    QProcess process;
+    process.start(QStringLiteral(LOKARA_LOOKUP), {QStringLiteral("--database"), m_fixture->path(), QStringLiteral("--format"), format,
+                                                  QStringLiteral("-")});
+    QString shown;
+    for (const char *zipCode : {"94110", "94014"}) {
+        process.write(QByteArray(zipCode) + '\n');
+        while (!shown.contains(QLatin1String(zipCode)) && process.waitForReadyRead(30000))
+            shown += QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(shown.contains(QLatin1String(zipCode)), zipCode);
+    }
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(shown + QString::fromUtf8(process.readAllStandardOutput()), out);
+    QCOMPARE(process.exitCode(), 0);
+}
+
+// A batch reads in one read transaction, which it ends while it waits for the next line: in
+// the meantime another program writes the file without waiting.
+void TestLookupTool::fileIsFreeWhileInputIsAwaited()
+{
+    const CityFixture fixture(places());
+    QProcess process;
+    process.start(QStringLiteral(LOKARA_LOOKUP), {QStringLiteral("--database"), fixture.path(), QStringLiteral("-")});
+    process.write("94110\n");
+    QString shown;
+    while (!shown.contains(QLatin1String("94110")) && process.waitForReadyRead(30000))
+        shown += QString::fromUtf8(process.readAllStandardOutput());
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(fixture.path()).constData(), &writer), SQLITE_OK);
+    const int written = sqlite3_exec(writer, "UPDATE uscitiesdata SET COUNTY = 'Mission' WHERE ZIPCODE = '94110'", nullptr,
+                                     nullptr, nullptr);
+    sqlite3_close(writer);
+    QCOMPARE(written, SQLITE_OK);
+    process.write("94110\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(shown + QString::fromUtf8(process.readAllStandardOutput()),
+             QStringLiteral("QUERY\t") + kPlaceTitles + "94110\t94110\tSan Francisco\tCA\tSan Francisco\t37.7509\t-122.4153\n" +
+                 "94110\t94110\tSan Francisco\tCA\tMission\t37.7509\t-122.4153\n");
+}
+
 void TestLookupTool::distancesAreTheGreatCircle_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -612,6 +793,18 @@ void TestLookupTool::distancesAreTheGreatCircle_data()
         << QStringList{"--near", "-89.9976,139.2729", "--nearest", "3"} << "96598" << 0.0 << 0.0;
     QTest::newRow("a point on the 180th meridian") << QStringList{"--near", "51.7,180", "--within", "250"} << "99546" << 0.0
                                                    << 0.0;
+    QTest::newRow("New York 10001 to Beverly Hills 90210, by --to") << QStringList{"10001", "--to", "90210"} << "90210" << 2445.5
+                                                                   << 0.005;
+    QTest::newRow("Adak 99546 to FPO 96507 by --to, in kilometres") << QStringList{"99546", "--to", "96507", "--km"} << "96507"
+                                                                   << 0.0 << 0.0;
+    QTest::newRow("Allston 02134 to every place of Massachusetts") << QStringList{"02134", "--state", "MA"} << "01001" << 0.0 << 0.0;
+    QTest::newRow("a point to the ZIP codes that start with 021, in kilometres")
+        << QStringList{"--near", "42.35,-71.06", "--prefix", "021", "--km"} << "02108" << 0.0 << 0.0;
+    QTest::newRow("a point to Chicago 60601, by --to") << QStringList{"--near", "25.7617,-80.1918", "--to", "Chicago,IL"}
+                                                       << "60601" << 0.0 << 0.0;
+    QTest::newRow("half the Earth's circumference from the South Pole station, every place")
+        << QStringList{"96598", "--within", "12450"} << "99546" << 0.0 << 0.0;
+    QTest::newRow("5000 km from New York") << QStringList{"10001", "--within", "5000", "--km"} << "90210" << 0.0 << 0.0;
 }
 
 // Every DISTANCE is the great-circle distance by the spherical law of cosines, computed here
@@ -701,6 +894,161 @@ void TestLookupTool::geoJsonReadsBack()
     }
     QCOMPARE(features.first()["properties"]["QUERY"].toString(), QStringLiteral("94110"));
     QCOMPARE(features.last()["properties"]["QUERY"].toString(), QStringLiteral("10001"));
+}
+
+void TestLookupTool::allIsEveryRowOfTheLookup_data()
+{
+    QTest::addColumn<QStringList>("query");
+    QTest::addColumn<QString>("where");  // the lookup's condition, for SQLite's own API
+    QTest::addColumn<int>("rows");       // how many the city table holds, when known
+    QTest::newRow("Boston, MA") << QStringList{"Boston", "MA"} << "CITY = 'Boston' AND STATE = 'MA'" << 36;
+    QTest::newRow("boston, massachusetts") << QStringList{"boston", "massachusetts"} << "CITY = 'Boston' AND STATE = 'MA'" << 36;
+    QTest::newRow("a ZIP code of two rows") << QStringList{"96860"} << "ZIPCODE = '96860'" << 2;
+    QTest::newRow("a ZIP code of one row") << QStringList{"94110"} << "ZIPCODE = '94110'" << 1;
+}
+
+// --all prints every row of the city table that the lookup's condition holds, in the table's
+// order, the window's own row first.
+void TestLookupTool::allIsEveryRowOfTheLookup()
+{
+    QFETCH(QStringList, query);
+    QFETCH(QString, where);
+    QFETCH(int, rows);
+    const QStringList places = databaseRows(where);
+    QCOMPARE(places.size(), rows);
+    const QString expected = kPlaceTitles + places.join(u'\n') + u'\n';
+
+    const TRun all = run(query + QStringList{"--all"});
+    QCOMPARE(all.err, QString());
+    QCOMPARE(all.exitCode, 0);
+    QCOMPARE(all.out, expected);
+    const TRun first = run(query);
+    QCOMPARE(first.out, expected.section(u'\n', 0, 1) + u'\n');
+}
+
+void TestLookupTool::toPrintsBothEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Each end's condition on the city table (its first row is the place), or its point.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a ZIP code to a ZIP code") << QStringList{"10001", "--to", "90210"} << "ZIPCODE = '10001'"
+                                              << "ZIPCODE = '90210'" << "";
+    QTest::newRow("a city to a ZIP code of lost zeros") << QStringList{"Boston", "MA", "--to", "2134"}
+                                                        << "CITY = 'Boston' AND STATE = 'MA'" << "ZIPCODE = '02134'"
+                                                        << "lokara-lookup: --to 2134: read as ZIP code 02134\n";
+    QTest::newRow("a point to a city of a state named in full")
+        << QStringList{"--near", "40.7484,-73.9967", "--to", "beverly hills,california"} << "\t\t\t\t40.7484\t-73.9967"
+        << "CITY = 'Beverly Hills' AND STATE = 'CA'" << "";
+    QTest::newRow("a ZIP code to a point across the 180th meridian") << QStringList{"99546", "--to", "51.7,180"}
+                                                                     << "ZIPCODE = '99546'" << "\t\t\t\t51.7\t180" << "";
+}
+
+// --to prints the place or point of each end, as the city table holds it, with its distance
+// from the first: none for the first itself.
+void TestLookupTool::toPrintsBothEnds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, err);
+    const auto end = [](const QString &text) { return text.startsWith(u'\t') ? text : databaseRows(text).value(0); };
+    const TRun result = run(arguments);
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.exitCode, 0);
+    const QStringList lines = result.out.split(u'\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], kPlaceTitles.chopped(1) + "\tDISTANCE");
+    QCOMPARE(lines[1], end(from) + "\t0.0");
+    QCOMPARE(lines[2].section(u'\t', 0, 5), end(to));
+    QVERIFY(lines[2].section(u'\t', 6).toDouble() > 0);
+    QCOMPARE(lines[3], QString());
+}
+
+void TestLookupTool::areaIsEveryPlaceOfIt_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("order");
+    const QString byCity = QStringLiteral("CITY, ZIPCODE");
+    QTest::newRow("a state") << QStringList{"--state", "MA"} << "STATE = 'MA'" << byCity;
+    QTest::newRow("a county of a state named in full, in other letters")
+        << QStringList{"--state", "massachusetts", "--county", "SUFFOLK"} << "STATE = 'MA' AND COUNTY = 'Suffolk'" << byCity;
+    QTest::newRow("the start of ZIP codes") << QStringList{"--prefix", "021"} << "substr(ZIPCODE, 1, 3) = '021'" << byCity;
+    QTest::newRow("the start of ZIP codes in a state") << QStringList{"--prefix", "9", "--state", "HI"}
+                                                       << "substr(ZIPCODE, 1, 1) = '9' AND STATE = 'HI'" << byCity;
+    QTest::newRow("a whole ZIP code, of two places") << QStringList{"--prefix", "96860"} << "ZIPCODE = '96860'" << byCity;
+    QTest::newRow("a state by ZIP code, descending") << QStringList{"--state", "RI", "--sort", "-zipcode"} << "STATE = 'RI'"
+                                                     << "ZIPCODE DESC";
+}
+
+// An area alone lists every place of the city table in it, by city and ZIP code or as sorted.
+void TestLookupTool::areaIsEveryPlaceOfIt()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, where);
+    QFETCH(QString, order);
+    const QStringList places = databaseRows(where, order);
+    QVERIFY(!places.isEmpty());
+    const TRun result = run(arguments);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, kPlaceTitles + places.join(u'\n') + u'\n');
+}
+
+void TestLookupTool::numbersAreTheSameInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("format");
+    // A decimal comma; Arabic-Indic digits and bidi marks; Persian digits.
+    for (const char *locale : {"de_DE.UTF-8", "ar_EG.UTF-8", "fa_IR.UTF-8"}) {
+        for (const char *format : {"tsv", "csv", "json", "geojson"})
+            QTest::addRow("%s, %s", locale, format) << locale << format;
+    }
+}
+
+// Numbers leave in ASCII digits with a period whatever the locale, as they do in the C locale.
+void TestLookupTool::numbersAreTheSameInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, format);
+    const QStringList arguments{"--database", m_fixture->path(), "94110", "--within", "6", "--distance", "--format", format};
+    const TRun plain = run(arguments, QString(), QByteArray(), QStringLiteral("C.UTF-8"));
+    for (const char *number : {"37.7509", "-122.4153", "5.3", "37.6879"})
+        QVERIFY2(plain.out.contains(QLatin1String(number)), number);
+    const TRun localised = run(arguments, QString(), QByteArray(), locale);
+    QCOMPARE(localised.err, QString());
+    QCOMPARE(localised.exitCode, 0);
+    QCOMPARE(localised.out, plain.out);
+}
+
+void TestLookupTool::nearReadsBackWhatItWrote_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("format");
+    for (const char *locale : {"de_DE.UTF-8", "ar_EG.UTF-8", "fa_IR.UTF-8"}) {
+        QTest::addRow("%s, tsv", locale) << locale << "tsv";
+        QTest::addRow("%s, csv", locale) << locale << "csv";
+    }
+}
+
+// The latitude and longitude of a place as the tool writes them are a point --near takes,
+// in the same locale: the place is the nearest to it, at no distance.
+void TestLookupTool::nearReadsBackWhatItWrote()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, format);
+    const QStringList database{"--database", m_fixture->path()};
+    const TRun place = run(database + QStringList{"94014", "--format", format}, QString(), QByteArray(), locale);
+    QCOMPARE(place.exitCode, 0);
+    const QStringList cells = place.out.section(QLatin1Char('\n'), 1, 1).trimmed().split(format == QLatin1String("csv") ? u',' : u'\t');
+    QCOMPARE(cells.size(), 6);
+    const TRun nearest = run(database + QStringList{"--near", cells[4] + u',' + cells[5], "--nearest", "1", "--distance"}, QString(),
+                             QByteArray(), locale);
+    QCOMPARE(nearest.err, QString());
+    QCOMPARE(nearest.exitCode, 0);
+    QCOMPARE(nearest.out, kPlaceTitles.chopped(1) + "\tDISTANCE\n94014\tDaly City\tCA\tSan Mateo\t37.6879\t-122.4702\t0.0\n");
 }
 
 QTEST_GUILESS_MAIN(TestLookupTool)

@@ -8,16 +8,23 @@
 #include "app/LokaraMainForm.h"
 #include "app/MessageBoxes.h"
 #include "app/RadioGroup.h"
+#include "base/ShownText.h"
 #include "data/ClientDataSet.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
+#include "grid/GridCopyMenu.h"
+#include "grid/GridExport.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStyleOption>
 #include <QtTest>
 
 #include <memory>
@@ -54,6 +61,63 @@ QString describe(const TMessageBox &box)
     return QStringLiteral("%1|%2|%3").arg(box.caption).arg(int(box.icon)).arg(box.text);
 }
 
+// Notes the long texts that the widgets it is set on hand to the style to lay out: the cells,
+// the titles and the labels.
+class LayoutRecorder : public QProxyStyle
+{
+public:
+    QStringList texts;
+
+    // The text noted whose beginning is start; empty when there is none.
+    QString noted(const QString &start) const
+    {
+        for (const QString &text : texts)
+            if (text.startsWith(start))
+                return text;
+        return QString();
+    }
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        note(option);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        note(option);
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole role) const override
+    {
+        note(text);
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+
+private:
+    void note(const QStyleOption *option) const
+    {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option))
+            note(item->text);
+        else if (const auto *title = qstyleoption_cast<const QStyleOptionHeader *>(option))
+            note(title->text);
+    }
+    void note(const QString &text) const
+    {
+        if (text.size() > 1000)
+            const_cast<LayoutRecorder *>(this)->texts << text;
+    }
+};
+
+// A text far beyond what any cell shows; the long places' values together stay below the
+// bound on a row's size.
+QString longText(const QString &start)
+{
+    return start + QString(100000, QLatin1Char('l'));
+}
+
 } // namespace
 
 class TestMainForm : public QObject
@@ -82,6 +146,8 @@ private slots:
     void tabVisitsTheBoxesButtonsAndRadiusOnly();
     void lookup_data();
     void lookup();
+    void lookupMatchesEveryLetterCase_data();
+    void lookupMatchesEveryLetterCase();
     void lookupErrorIsShownAndWindowStaysUsable();
     void resetRestoresTheStartState_data();
     void resetRestoresTheStartState();
@@ -89,6 +155,8 @@ private slots:
     void controlsHaveAccessibleNames();
     void gridAsksBeforeDeletingARow_data();
     void gridAsksBeforeDeletingARow();
+    void longTextsAreCutOnlyWhereLaidOut_data();
+    void longTextsAreCutOnlyWhereLaidOut();
 
 private:
     void tabIntoStateBox(const QString &code);
@@ -526,6 +594,39 @@ void TestMainForm::lookup()
     QCOMPARE(w.radGroupMilesRadius->ItemIndex(), -1);
 }
 
+void TestMainForm::lookupMatchesEveryLetterCase_data()
+{
+    QTest::addColumn<QString>("city");
+    // The county label and the ZIP box after the click, then the message.
+    QTest::addColumn<QString>("after");
+    QTest::newRow("capital letters") << "CA\u00d1ON CITY" << "COUNTY = Fremont|81212";
+    QTest::newRow("tilde typed as a combining mark") << "CAN\u0303ON CITY" << "COUNTY = Fremont|81212";
+    QTest::newRow("accents count") << "canon city" << "COUNTY = ||Information|1|No such City/State combination found";
+}
+
+// A name beyond A to Z, as an imported Access file holds it, typed in other letters.
+void TestMainForm::lookupMatchesEveryLetterCase()
+{
+    QFETCH(QString, city);
+    QFETCH(QString, after);
+    const CityFixture fixture({{QStringLiteral("Ca\u00f1on City"), QStringLiteral("CO"), QStringLiteral("Fremont"),
+                                QStringLiteral("81212"), 38.4414, -105.2364}});
+    m_window = OpenMainWindow(fixture.path(), &m_boxes);
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    TfLokaraMain &w = *m_window;
+    w.edtCity->setFocus();
+    typeInto(w.edtCity, city);
+    w.cmbxSt8s->SetItemIndex(w.cmbxSt8s->findText(QStringLiteral("CO")));
+    QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+
+    QStringList shown{w.lblCounty->text(), w.edtZipCode->text()};
+    for (const TMessageBox &box : m_boxes)
+        shown << describe(box);
+    QCOMPARE(shown.join(QLatin1Char('|')), after);
+    // The box keeps the city as typed.
+    QCOMPARE(w.edtCity->text(), city);
+}
+
 void TestMainForm::lookupErrorIsShownAndWindowStaysUsable()
 {
     // Another program takes a coordinate column away while the window is open: the lookup
@@ -652,6 +753,74 @@ void TestMainForm::gridAsksBeforeDeletingARow()
     QCOMPARE(describe(m_boxes[0]), QStringLiteral("Confirm|%1|Delete record?").arg(int(QMessageBox::Question)));
     QCOMPARE(m_boxes[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(w.CDSUSCities->RecordCount(), answer == QMessageBox::Ok ? rows - 1 : rows);
+}
+
+void TestMainForm::longTextsAreCutOnlyWhereLaidOut_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("laidOut"); // how a long text laid out begins
+    QTest::newRow("labels after a lookup") << "lookup" << "COUNTY = Long County";
+    QTest::newRow("cells after a search") << "search" << "Long City";
+    QTest::newRow("cells after a title click") << "sort" << "Long City";
+    QTest::newRow("a title") << "title" << "Long Title";
+}
+
+// A value of hundreds of kilobytes is laid out no further than any cell, label or title can
+// show it; what leaves the grid (its model, the copy, the export) keeps it whole.
+void TestMainForm::longTextsAreCutOnlyWhereLaidOut()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, laidOut);
+
+    const QString city = longText(QStringLiteral("Long City"));
+    const QString county = longText(QStringLiteral("Long County"));
+    const QString title = longText(QStringLiteral("Long Title"));
+    std::vector<TCityRow> rows = CityFixture::sampleRows();
+    rows.push_back({city + QLatin1Char('1'), QStringLiteral("CA"), county, QStringLiteral("94998"), 37.76, -122.42});
+    rows.push_back({city + QLatin1Char('2'), QStringLiteral("CA"), county, QStringLiteral("94999"), 37.74, -122.40});
+    const CityFixture fixture(rows);
+    LayoutRecorder recorder;
+    m_window = OpenMainWindow(fixture.path(), &m_boxes);
+    TfLokaraMain &w = *m_window;
+    TClientDataSetGrid *grid = w.CDSGridDataUSCities;
+    for (QWidget *widget : std::initializer_list<QWidget *>{grid, grid->horizontalHeader(), w.lblLatitude,
+                                                             w.lblLongitude, w.lblCounty})
+        widget->setStyle(&recorder);
+    const auto cleanUp = qScopeGuard([this] { m_window.reset(); });
+
+    w.edtZipCode->setText(QStringLiteral("94998"));
+    QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+    if (action != QLatin1String("lookup")) {
+        QTest::mouseClick(w.radGroupMilesRadius->Button(4), Qt::LeftButton);
+        QCOMPARE(grid->model()->rowCount(), 3);
+    }
+    if (action == QLatin1String("sort"))
+        ClickTitle(grid->horizontalHeader(), 0);
+    if (action == QLatin1String("title"))
+        grid->Column(0)->Title()->SetCaption(title);
+    recorder.texts.clear();
+    w.grab();
+
+    for (const QString &text : std::as_const(recorder.texts))
+        QVERIFY2(text.size() <= kMaxShownLength, qPrintable(QString::number(text.size())));
+    const QString shownText = recorder.noted(laidOut);
+    QCOMPARE(shownText.size(), kMaxShownLength);
+    QVERIFY(shownText.endsWith(QChar(0x2026)));
+    QCOMPARE(m_boxes.size(), 0);
+    if (action == QLatin1String("lookup"))
+        return;
+
+    const TTextTable shown = ShownRows(*grid);
+    QCOMPARE(shown.titles.value(0), action == QLatin1String("title") ? title : QStringLiteral("CITY"));
+    QStringList cities;
+    for (const QStringList &row : shown.rows)
+        cities << row.value(0);
+    QVERIFY(cities.contains(city + QLatin1Char('1')) && cities.contains(city + QLatin1Char('2')));
+    grid->CopyMenu()->CopyRows();
+    QStringList copied;
+    for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n')))
+        copied << line.split(QLatin1Char('\t'));
+    QVERIFY(copied.contains(city + QLatin1Char('1')) && copied.contains(county));
 }
 
 int main(int argc, char *argv[])

@@ -1,4 +1,7 @@
 #include "CityFixture.h"
+#include "JetFile.h"
+#include "TmpfsMount.h"
+#include "citydb/AccessImport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -10,7 +13,11 @@
 #include <cerrno>
 #include <csignal>
 
+#include <algorithm>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,8 +90,9 @@ struct SourceFolder
 class PipedMakeDb
 {
 public:
+    // ownGroup: the program leads a process group of its own, as a shell's job does.
     PipedMakeDb(const QString &program, const QString &source, const QString &output,
-                rlim_t fileSizeLimit = RLIM_INFINITY, int ignoredSignal = 0)
+                rlim_t fileSizeLimit = RLIM_INFINITY, int ignoredSignal = 0, bool ownGroup = false)
         : m_output(output)
     {
         const QByteArray programName = QFile::encodeName(program);
@@ -98,6 +106,8 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             // Only async-signal-safe calls between fork and exec.
+            if (ownGroup)
+                ::setpgid(0, 0);
             ::dup2(fds[0], STDIN_FILENO);
             const int nowhere = ::open("/dev/null", O_WRONLY);
             ::dup2(nowhere, STDOUT_FILENO);
@@ -197,15 +207,113 @@ pid_t ChildOf(pid_t pid)
     return children.open(QIODevice::ReadOnly) ? pid_t(children.readAll().split(' ').first().toInt()) : 0;
 }
 
-// Whether the process has ended: gone, or a zombie that nobody has reaped.
-bool HasEnded(pid_t pid)
+// The state letter of the process in /proc ("R", "S", "T" when stopped, "Z"); empty when
+// it is gone.
+QByteArray StateOf(pid_t pid)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
-        return true;
+        return QByteArray();
     const QByteArray fields = stat.readAll();
-    const QByteArray state = fields.mid(fields.lastIndexOf(')') + 2, 1);
-    return state == "Z" || state == "X";
+    return fields.mid(fields.lastIndexOf(')') + 2, 1);
+}
+
+// Whether the process has ended: gone, or a zombie that nobody has reaped.
+bool HasEnded(pid_t pid)
+{
+    const QByteArray state = StateOf(pid);
+    return state.isEmpty() || state == "Z" || state == "X";
+}
+
+// A copy of lokara-makedb in a folder of its own whose Access reader waits until the file
+// gate exists and then runs as the real one: the import stays at work until the test lets
+// it go on.
+QString MakeDbWithGatedReader(const QString &folder, const QString &gate)
+{
+    const QString program = MakeDbWithStalledReader(folder);
+    QFile script(folder + QStringLiteral("/libexec/lokara/lokara-mdbread"));
+    const QByteArray text = QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do /bin/sleep 0.05; done\nexec '%2' \"$@\"\n")
+                                .arg(gate, QStringLiteral(LOKARA_MDBREAD))
+                                .toUtf8();
+    return !program.isEmpty() && script.open(QIODevice::WriteOnly) && script.write(text) == text.size() ? program : QString();
+}
+
+struct RawRun
+{
+    QString end; // "exit N" or "signal N"
+    QString errors;
+};
+
+// lokara-makedb started with these arguments as they are, bytes that need not be UTF-8. Its
+// standard output goes to /dev/null and its standard error is read, except for the one of
+// the two (closedPipe: 1 or 2) that is a pipe whose reader has gone; SIGPIPE starts at its
+// default. asNobody runs it as the user nobody when the test runs as root, for whom a
+// folder's permissions hold in name only.
+RawRun RunProgram(const QList<QByteArray> &arguments, int closedPipe = -1, bool asNobody = false)
+{
+    std::vector<QByteArray> words{QFile::encodeName(QStringLiteral(LOKARA_MAKEDB))};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int closed[2], errors[2];
+    if (::pipe2(closed, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0)
+        return {QStringLiteral("no pipe"), QString()};
+    ::close(closed[0]);
+    const bool root = ::geteuid() == 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int nowhere = ::open("/dev/null", O_RDWR);
+        ::dup2(nowhere, STDIN_FILENO);
+        ::dup2(closedPipe == STDOUT_FILENO ? closed[1] : nowhere, STDOUT_FILENO);
+        ::dup2(closedPipe == STDERR_FILENO ? closed[1] : errors[1], STDERR_FILENO);
+        ::signal(SIGPIPE, SIG_DFL);
+        if (asNobody && root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(closed[1]);
+    ::close(errors[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(errors[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return {QStringLiteral("not started"), QString()};
+    return {WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
+                                : QStringLiteral("exit %1").arg(WEXITSTATUS(status)),
+            QString::fromUtf8(said)};
+}
+
+QList<QByteArray> Names(const QStringList &arguments)
+{
+    QList<QByteArray> names;
+    for (const QString &argument : arguments)
+        names << QFile::encodeName(argument);
+    return names;
+}
+
+// The names in a folder as the system keeps them, bytes that need not be UTF-8.
+QList<QByteArray> NamesIn(const QString &folder)
+{
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    while (dir) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names << name;
+    }
+    if (dir)
+        ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Every row of a query, each rendered as "a|b|c".
@@ -250,6 +358,8 @@ private slots:
     void pipeSourceIsRead_data();
     void pipeSourceIsRead();
     void standardInputIsNamedInMessages();
+    void accessFileOfAnyVersionIsRefusedOnStandardInput_data();
+    void accessFileOfAnyVersionIsRefusedOnStandardInput();
     void dashIsStandardInputBesideAFileOfThatName();
     void blankLinesEndingTheSourceAreRead_data();
     void blankLinesEndingTheSourceAreRead();
@@ -260,6 +370,19 @@ private slots:
     void endingSignalRemovesThePartFile_data();
     void endingSignalRemovesThePartFile();
     void ignoredSignalStaysIgnored();
+    void stoppedImportGoesOnWhenResumed_data();
+    void stoppedImportGoesOnWhenResumed();
+    void closedPipeEndsTheRunOnlyBeforeOutputIsWhole_data();
+    void closedPipeEndsTheRunOnlyBeforeOutputIsWhole();
+    void geoNamesZipCodesAreStoredAsLookupsFindThem();
+    void replacedOutputKeepsItsPermissions_data();
+    void replacedOutputKeepsItsPermissions();
+    void outputThatIsALinkStaysALink_data();
+    void outputThatIsALinkStaysALink();
+    void fileNamesAreUsedByteForByte_data();
+    void fileNamesAreUsedByteForByte();
+    void outputThatCannotBeWrittenGivesTheSystemsReason_data();
+    void outputThatCannotBeWrittenGivesTheSystemsReason();
 };
 
 void TestMakeDb::buildsTableFromGeoNamesRows()
@@ -275,7 +398,8 @@ void TestMakeDb::buildsTableFromGeoNamesRows()
 
     QCOMPARE(rowsOf(output, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'uscitiesdata'")),
              QStringList{QStringLiteral("CREATE TABLE uscitiesdata (CITY TEXT COLLATE NOCASE, STATE TEXT COLLATE NOCASE, "
-                                        "COUNTY TEXT COLLATE NOCASE, ZIPCODE TEXT COLLATE NOCASE, LATITUDE REAL, LONGITUDE REAL)")});
+                                        "COUNTY TEXT COLLATE NOCASE, ZIPCODE TEXT COLLATE NOCASE, LATITUDE REAL, LONGITUDE REAL, "
+                                        "CITYKEY TEXT, STATEKEY TEXT)")});
     QCOMPARE(rowsOf(output, QStringLiteral("SELECT CITY, STATE, COUNTY, ZIPCODE, typeof(LATITUDE), LATITUDE, LONGITUDE "
                                            "FROM uscitiesdata ORDER BY rowid")),
              (QStringList{
@@ -286,6 +410,9 @@ void TestMakeDb::buildsTableFromGeoNamesRows()
                  // A military post office that names no state takes the one of its ZIP range.
                  QStringLiteral("APO STA|AP||96365|real|26.3652|127.7586"),
              }));
+    // Each row's city and state also as the lookup matches them.
+    QCOMPARE(rowsOf(output, QStringLiteral("SELECT CITYKEY, STATEKEY FROM uscitiesdata ORDER BY rowid")),
+             (QStringList{"holtsville|ny", "apo|ae", "o'neill|ne", "garfield|nm", "apo sta|ap"}));
     // The file is left in rollback-journal mode with nothing beside it.
     QCOMPARE(rowsOf(output, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
     QCOMPARE(QDir(dir.filePath(QStringLiteral("share/lokara"))).entryList(QDir::Files),
@@ -302,6 +429,9 @@ void TestMakeDb::queryPlansUseTheIndexes_data()
     QTest::newRow("city and state lookup")
         << "SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (City = 'Fresno') AND (State = 'CA')"
         << "SEARCH USCitiesData USING INDEX uscitiesdata_city_state (CITY=? AND STATE=?)";
+    QTest::newRow("city and state lookup by their keys")
+        << "SELECT LATITUDE, LONGITUDE, COUNTY, ZIPCODE FROM USCitiesData WHERE (CITYKEY = 'fresno') AND (STATEKEY = 'ca')"
+        << "SEARCH USCitiesData USING INDEX uscitiesdata_citykey_statekey (CITYKEY=? AND STATEKEY=?)";
     QTest::newRow("radius box")
         << "SELECT CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE FROM USCITIESDATA WHERE (LATITUDE BETWEEN 37.21 "
            "AND 37.79) AND (LONGITUDE BETWEEN -122.67 AND -121.92) ORDER BY CITY, ZIPCODE "
@@ -472,8 +602,11 @@ void TestMakeDb::commandLineAnswersWithoutBuilding_data()
     QTest::addColumn<QStringList>("output"); // texts the standard output must hold
     QTest::addColumn<QString>("errors");     // a text the standard error must hold
 
+    // The program's name, whatever path started it; both kinds of source, with an example each.
     const QStringList help{"SOURCE", "OUTPUT", "The file or pipe to read; - for standard input.", "-h, --help",
-                           "-v, --version"};
+                           "-v, --version", "Usage: lokara-makedb [options] SOURCE OUTPUT\n", ".mdb or\n.accdb",
+                           "\n  lokara-makedb US.txt cities.db ",
+                           "\n  lokara-makedb --progress USCities.mdb USCities.db "};
     const QString usage = QStringLiteral("usage: lokara-makedb SOURCE OUTPUT");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << help << "";
     QTest::newRow("help with the files") << QStringList{"US.txt", "cities.db", "-h"} << 0 << help << "";
@@ -590,6 +723,29 @@ void TestMakeDb::standardInputIsNamedInMessages()
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
+void TestMakeDb::accessFileOfAnyVersionIsRefusedOnStandardInput_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("Jet 4") << 1;
+    QTest::newRow("unknown version 9") << 9;
+    QTest::newRow("damaged version 0x81") << 0x81;
+}
+
+// The signature makes an Access file, whatever its version byte: it is asked for by name,
+// not read as lines of text.
+void TestMakeDb::accessFileOfAnyVersionIsRefusedOnStandardInput()
+{
+    QFETCH(int, version);
+    QByteArray access = readFile(kAccessFixtures + QStringLiteral("/cities.mdb"));
+    access[0x14] = char(version);
+    QTemporaryDir dir;
+    const Run run = runMakeDb({QStringLiteral("-"), QStringLiteral("cities.db")}, dir.path(), access);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errors, QStringLiteral("lokara-makedb: standard input: an Access database cannot be read from a pipe or "
+                                        "standard input; give the name of its file\n"));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
 void TestMakeDb::blankLinesEndingTheSourceAreRead_data()
 {
     QTest::addColumn<QByteArray>("ending");
@@ -695,7 +851,7 @@ void TestMakeDb::endingSignalRemovesThePartFile_data()
     QTest::addColumn<bool>("sent"); // by the test; otherwise the system sends it when the file grows too large
     for (const bool access : {false, true}) {
         const char *source = access ? "Access file" : "GeoNames pipe";
-        for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+        for (const int signal : {SIGHUP, SIGINT, SIGPIPE, SIGQUIT, SIGTERM})
             QTest::addRow("%s, %s", source, sigabbrev_np(signal)) << access << signal << true;
     }
     // An Access import whose reader stalls writes no row that could grow the file.
@@ -753,6 +909,253 @@ void TestMakeDb::ignoredSignalStaysIgnored()
     QCOMPARE(makeDb.wait(), QStringLiteral("exit 0"));
     QCOMPARE(folder.entries(), (QStringList{QStringLiteral("cities.db"), QStringLiteral("US.txt")}));
     QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("5")});
+}
+
+void TestMakeDb::stoppedImportGoesOnWhenResumed_data()
+{
+    QTest::addColumn<bool>("job"); // the whole job, as Ctrl-Z stops it; otherwise lokara-makedb alone
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl-Z") << true << int(SIGTSTP);
+    QTest::newRow("SIGSTOP to the job") << true << int(SIGSTOP);
+    QTest::newRow("SIGSTOP to lokara-makedb") << false << int(SIGSTOP);
+}
+
+// An Access import stopped for longer than its reader may take, and resumed, finishes: time
+// stands still for it while it is stopped.
+void TestMakeDb::stoppedImportGoesOnWhenResumed()
+{
+    QFETCH(bool, job);
+    QFETCH(int, signal);
+    const SourceFolder folder(readFile(kAccessFixtures + QStringLiteral("/cities.mdb")));
+    const QString gate = folder.dir.filePath(QStringLiteral("gate"));
+    QTemporaryDir installed;
+    const QString program = MakeDbWithGatedReader(installed.path(), gate);
+    QVERIFY(!program.isEmpty());
+
+    PipedMakeDb makeDb(program, folder.source, folder.output, RLIM_INFINITY, 0, true);
+    QVERIFY(makeDb.pid() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ChildOf(makeDb.pid()) > 0, 30000);
+    const pid_t stopped = job ? -makeDb.pid() : makeDb.pid();
+    QCOMPARE(::kill(stopped, signal), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(StateOf(makeDb.pid()), QByteArray("T"), 30000);
+    // Longer than the reader may take for this file.
+    QTest::qSleep((TAccessImport::Limits(QFileInfo(folder.source).size()).seconds + 1) * 1000);
+    QCOMPARE(::kill(stopped, SIGCONT), 0);
+    writeFile(gate, "go");
+    makeDb.closeInput();
+
+    QCOMPARE(makeDb.wait(), QStringLiteral("exit 0"));
+    QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("3")});
+}
+
+void TestMakeDb::closedPipeEndsTheRunOnlyBeforeOutputIsWhole_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("progress");
+    QTest::addColumn<int>("closed"); // the standard descriptor whose reader has gone
+    QTest::addColumn<QString>("end");
+    const QByteArray access = readFile(kAccessFixtures + QStringLiteral("/big.mdb"));
+    const QByteArray line = QByteArray(kGoodSource).left(QByteArray(kGoodSource).indexOf('\n') + 1);
+    const QByteArray geoNames = line.repeated(50);
+    for (const auto &[name, source] : {std::pair{"Access file", access}, std::pair{"GeoNames file", geoNames}}) {
+        // A progress line that cannot be written ends the run as SIGPIPE does, part file removed.
+        QTest::addRow("%s, --progress to a closed pipe", name) << source << true << STDERR_FILENO << "signal 13";
+        // The summary comes after OUTPUT is whole.
+        QTest::addRow("%s, the summary to a closed pipe", name) << source << false << STDOUT_FILENO << "exit 0";
+    }
+}
+
+void TestMakeDb::closedPipeEndsTheRunOnlyBeforeOutputIsWhole()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, progress);
+    QFETCH(int, closed);
+    QFETCH(QString, end);
+    const SourceFolder folder(source);
+    const SourceFolder reference(source);
+    QCOMPARE(runMakeDb({reference.source, reference.output}).exitCode, 0);
+    const QStringList entries = folder.entries();
+    QStringList arguments{folder.source, folder.output};
+    if (progress)
+        arguments.prepend(QStringLiteral("--progress"));
+
+    QCOMPARE(RunProgram(Names(arguments), closed).end, end);
+    if (end == QLatin1String("exit 0")) {
+        const QString everyRow = QStringLiteral("SELECT * FROM uscitiesdata ORDER BY rowid");
+        QCOMPARE(rowsOf(folder.output, everyRow), rowsOf(reference.output, everyRow));
+    } else {
+        QCOMPARE(folder.entries(), entries);
+    }
+}
+
+// As in the Access import: blanks around a ZIP code removed, other forms kept and named by line.
+void TestMakeDb::geoNamesZipCodesAreStoredAsLookupsFindThem()
+{
+    const SourceFolder folder(QByteArray(kGoodSource)
+                              + "US\t 94110\tSan Francisco\tCalifornia\tCA\tSan Francisco\t075\t\t\t37.7509\t-122.4153\t4\n"
+                                "US\t94110-1234\tSan Francisco\tCalifornia\tCA\tSan Francisco\t075\t\t\t37.7509\t-122.4153\t4\n");
+
+    const Run run = runMakeDb({folder.source, folder.output});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: the blanks around 1 ZIP code were removed\n"
+                                        "lokara-makedb: %1: 1 ZIP code is not five digits, which no lookup finds: line 7\n")
+                             .arg(folder.source));
+    QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT ZIPCODE FROM uscitiesdata WHERE rowid > 5 ORDER BY rowid")),
+             (QStringList{QStringLiteral("94110"), QStringLiteral("94110-1234")}));
+}
+
+void TestMakeDb::replacedOutputKeepsItsPermissions_data()
+{
+    QTest::addColumn<int>("permissions"); // of the output before the run; -1 for none
+    for (const int permissions : {0600, 0640, 0444, 0664})
+        QTest::addRow("0%o", permissions) << permissions;
+    QTest::newRow("a new output") << -1;
+}
+
+void TestMakeDb::replacedOutputKeepsItsPermissions()
+{
+    QFETCH(int, permissions);
+    const SourceFolder folder;
+    if (permissions >= 0) {
+        writeFile(folder.output, "an old database");
+        QCOMPARE(::chmod(QFile::encodeName(folder.output).constData(), mode_t(permissions)), 0);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+
+    QCOMPARE(runMakeDb({folder.source, folder.output}).exitCode, 0);
+    struct stat status{};
+    QCOMPARE(::stat(QFile::encodeName(folder.output).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), permissions >= 0 ? permissions : int(0644 & ~mask));
+    QCOMPARE(rowsOf(folder.output, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("5")});
+}
+
+void TestMakeDb::outputThatIsALinkStaysALink_data()
+{
+    QTest::addColumn<QStringList>("links"); // OUTPUT first, each a link to the next name
+    QTest::addColumn<QString>("end");       // where the last link leads: the file replaced
+    QTest::addColumn<bool>("exists");       // whether it holds an old database
+    QTest::newRow("a link to a file") << QStringList{"cities.db"} << "real.db" << true;
+    QTest::newRow("a link to a link to a file") << QStringList{"cities.db", "middle.db"} << "real.db" << true;
+    QTest::newRow("a relative link into another folder") << QStringList{"cities.db"} << "other/real.db" << true;
+    QTest::newRow("a link to a file still to be made") << QStringList{"cities.db"} << "real.db" << false;
+}
+
+// As the window's saves do: the link stays a link, the file at its end is the new database,
+// nothing is left beside either.
+void TestMakeDb::outputThatIsALinkStaysALink()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QString, end);
+    QFETCH(bool, exists);
+    const SourceFolder folder;
+    QVERIFY(QDir(folder.dir.path()).mkpath(QStringLiteral("other")));
+    const QString endPath = folder.dir.filePath(end);
+    if (exists)
+        writeFile(endPath, "an old database");
+    for (int i = 0; i < links.size(); ++i)
+        QCOMPARE(::symlink(QFile::encodeName(i + 1 < links.size() ? links.at(i + 1) : end).constData(),
+                           QFile::encodeName(folder.dir.filePath(links.at(i))).constData()),
+                 0);
+    const QStringList entries = folder.entries();
+    const QStringList others = QDir(folder.dir.filePath(QStringLiteral("other"))).entryList(QDir::Files);
+
+    const Run run = runMakeDb({folder.source, folder.dir.filePath(links.first())});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.exitCode, 0);
+    for (int i = 0; i < links.size(); ++i)
+        QCOMPARE(QFile::symLinkTarget(folder.dir.filePath(links.at(i))),
+                 folder.dir.filePath(i + 1 < links.size() ? links.at(i + 1) : end));
+    QCOMPARE(rowsOf(endPath, QStringLiteral("SELECT count(*) FROM uscitiesdata")), QStringList{QStringLiteral("5")});
+    QStringList made = entries;
+    if (!exists && !end.contains(QLatin1Char('/')))
+        made << end;
+    QStringList now = folder.entries();
+    now.sort();
+    made.sort();
+    QCOMPARE(now, made);
+    if (exists || !end.contains(QLatin1Char('/')))
+        QCOMPARE(QDir(folder.dir.filePath(QStringLiteral("other"))).entryList(QDir::Files), others);
+}
+
+void TestMakeDb::fileNamesAreUsedByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    const QByteArray line = QByteArray(kGoodSource).left(QByteArray(kGoodSource).indexOf('\n') + 1);
+    QTest::newRow("GeoNames file") << line;
+    QTest::newRow("Access file") << readFile(kAccessFixtures + QStringLiteral("/cities.mdb"));
+}
+
+// Names written under a Latin-1 locale are no UTF-8: they are used as the system gives them.
+void TestMakeDb::fileNamesAreUsedByteForByte()
+{
+    QFETCH(QByteArray, source);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray sourceName = "Caf\xe9 \xff.txt";
+    const QByteArray outputName = "Caf\xe9 \xff.db";
+    {
+        QFile file;
+        const int fd = ::open((folder + sourceName).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(source), source.size());
+    }
+
+    const RawRun run = RunProgram({folder + sourceName, folder + outputName});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.end, QStringLiteral("exit 0"));
+    QCOMPARE(NamesIn(dir.path()), (QList<QByteArray>{outputName, sourceName}));
+    const QString readable = dir.filePath(QStringLiteral("out.db"));
+    QCOMPARE(::rename((folder + outputName).constData(), QFile::encodeName(readable).constData()), 0);
+    QVERIFY(rowsOf(readable, QStringLiteral("SELECT count(*) FROM uscitiesdata")).value(0).toInt() > 0);
+}
+
+void TestMakeDb::outputThatCannotBeWrittenGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("where"); // "full disk" or "read-only folder"
+    QTest::addColumn<int>("reason");    // errno
+    const QByteArray line = QByteArray(kGoodSource).left(QByteArray(kGoodSource).indexOf('\n') + 1);
+    std::vector<TCityRow> places(20000, TCityRow{QStringLiteral("Holtsville"), QStringLiteral("NY"), QStringLiteral("Suffolk"),
+                                                 QStringLiteral("00501"), 40.8154, -73.0451});
+    const QByteArray access = JetFile(JetCityTable(places));
+    for (const auto &[name, source] : {std::pair{"GeoNames file", line.repeated(20000)}, std::pair{"Access file", access}}) {
+        QTest::addRow("%s, full disk", name) << source << "full disk" << ENOSPC;
+        QTest::addRow("%s, read-only folder", name) << source << "read-only folder" << EACCES;
+    }
+}
+
+// A database that cannot be written names OUTPUT, not the source or a row of it, and gives
+// the system's reason, not SQLite's ("database or disk is full", "unable to open database
+// file"); nothing is left behind.
+void TestMakeDb::outputThatCannotBeWrittenGivesTheSystemsReason()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, where);
+    QFETCH(int, reason);
+    const SourceFolder folder(source);
+    QString output;
+    std::unique_ptr<TmpfsMount> disk;
+    if (where == QLatin1String("full disk")) {
+        disk = std::make_unique<TmpfsMount>(256 * 1024);
+        if (!disk->isMounted())
+            QSKIP(qPrintable(disk->failure()));
+        output = disk->filePath(QStringLiteral("cities.db"));
+    } else {
+        // The user nobody (when the test runs as root) reads the source and cannot write here.
+        const QString readOnly = folder.dir.filePath(QStringLiteral("read-only"));
+        QVERIFY(QDir().mkdir(readOnly));
+        QCOMPARE(::chmod(QFile::encodeName(folder.dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder.source).constData(), 0644), 0);
+        QCOMPARE(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+        output = readOnly + QStringLiteral("/cities.db");
+    }
+    const QString outputFolder = QFileInfo(output).path();
+
+    const RawRun run = RunProgram(Names({folder.source, output}), -1, where == QLatin1String("read-only folder"));
+    QCOMPARE(run.errors, QStringLiteral("lokara-makedb: %1: cannot write the database: %2\n").arg(output, qt_error_string(reason)));
+    QCOMPARE(run.end, QStringLiteral("exit 1"));
+    QCOMPARE(QDir(outputFolder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestMakeDb)

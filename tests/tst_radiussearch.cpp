@@ -105,6 +105,8 @@ private slots:
     void commaLocaleStillWritesPeriods();
     void failedStatementLeavesTheGridEmpty();
     void titleSortLastsAcrossSearches();
+    void placeTooLongToSortIsNamed_data();
+    void placeTooLongToSortIsNamed();
 
 private:
     void lookUpZip(const QString &zip);
@@ -460,6 +462,44 @@ void TestRadiusSearch::titleSortLastsAcrossSearches()
                                                "alpha/90001", "Alpha/90008", "Alpha/90009"}));
     QCOMPARE(m_window->CDSGridDataUSCities->FSortMarks, marks);
     QVERIFY(m_boxes.isEmpty());
+}
+
+void TestRadiusSearch::placeTooLongToSortIsNamed_data()
+{
+    QTest::addColumn<QString>("zipCode");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a ZIP code") << "94111" << "the place with ZIP code 94111";
+    QTest::newRow("a ZIP code of a megabyte")
+        << QString(1000000, QLatin1Char('9')) << "the place with ZIP code 999999999999999\u2026";
+    QTest::newRow("no ZIP code") << "" << "the place without a ZIP code";
+}
+
+// Each of its values is within the bound, all of them together are past it: SQLite cannot sort
+// the place. The search stops with a message that names it, and the window goes on.
+void TestRadiusSearch::placeTooLongToSortIsNamed()
+{
+    QFETCH(QString, zipCode);
+    QFETCH(QString, named);
+    std::vector<TCityRow> rows = boxRows();
+    const int half = TSqliteConnection::MaxValueBytes / 2 + 1;
+    rows.push_back({QString(zipCode.size() > half ? 1 : half, QLatin1Char('c')), QStringLiteral("CA"),
+                    QString(half, QLatin1Char('k')), zipCode, 37.5, -122.0});
+    const CityFixture fixture(rows);
+    m_window = OpenMainWindow(fixture.path(), &m_boxes);
+    lookUpZip(QStringLiteral("90000"));
+    chooseRadius(1);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(m_boxes[0].text, QStringLiteral("The search stops: %1 holds more text than the 1 MiB that Lokara reads of "
+                                             "one place. Correct that place in the database \"%2\".")
+                                  .arg(named, fixture.path()));
+    QCOMPARE(m_window->CDSGridDataUSCities->model()->rowCount(), 0);
+    // A radius that leaves the place out lists the others.
+    m_boxes.clear();
+    chooseRadius(0);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(gridRows(*m_window), QStringList{"Centre/90000"});
+    m_window.reset();
 }
 
 int main(int argc, char *argv[])

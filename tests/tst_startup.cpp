@@ -55,6 +55,13 @@ void TestStartup::unusableDatabaseStopsStartup_data()
     QTest::newRow("not a database") << QByteArray(4096, 'x') << "ESQLiteError" << "file is not a database";
     QTest::newRow("an Access file") << AccessDatabasePage() << "EDatabaseError"
                                     << "is an Access database, not a Lokara city database; convert it with: lokara-makedb";
+    // SQLite opens it: the damage shows when the schema is read.
+    const CityFixture fixture(CityFixture::sampleRows());
+    QVERIFY(DamageDatabasePage(fixture.path(), 1));
+    QFile damaged(fixture.path());
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    QTest::newRow("a damaged database") << damaged.readAll() << "ESQLiteError"
+                                        << "\" is damaged (database disk image is malformed). Replace it with a good copy";
 }
 
 void TestStartup::unusableDatabaseStopsStartup()

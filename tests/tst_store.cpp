@@ -1,22 +1,26 @@
 #include "CityFixture.h"
 #include "HostileDatabases.h"
 #include "ResultChain.h"
+#include "TmpfsMount.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataSetProvider.h"
 #include "data/DataSource.h"
 #include "base/Exception.h"
 #include "base/NumberFormat.h"
+#include "data/ReadTransaction.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 #include "data/SqliteStatement.h"
 
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QtTest>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -125,6 +129,13 @@ private slots:
     void longTextsAndManyRowsReadBack();
     void lockedDatabaseIsWaitedFor_data();
     void lockedDatabaseIsWaitedFor();
+    void damagedDatabaseIsNamed_data();
+    void damagedDatabaseIsNamed();
+    void nameThatCannotBeFollowedGivesTheSystemsReason_data();
+    void nameThatCannotBeFollowedGivesTheSystemsReason();
+    void walDatabaseOnAReadOnlyMount_data();
+    void walDatabaseOnAReadOnlyMount();
+    void readTransactionHoldsTheFileUntilItEnds();
     void runawayStatementIsStopped_data();
     void runawayStatementIsStopped();
     void timeLimitCountsFromTheFirstStep();
@@ -436,10 +447,18 @@ void TestStore::accessFileNamesItsConversion_data()
     QTest::newRow("no suffix") << "USCities" << false << "USCities.db";
     QTest::newRow("called .db") << "USCities.db" << false << "USCities.db.db";
     QTest::newRow("in the current folder") << "USCities.mdb" << true << "USCities.db";
+    // Names that a shell would run, split or read as an option.
+    QTest::newRow("command substitution") << "a$(touch PWNED).mdb" << false << "a$(touch PWNED).db";
+    QTest::newRow("backquotes") << "a`touch PWNED`.mdb" << true << "a`touch PWNED`.db";
+    QTest::newRow("double quote") << "a\" b.mdb" << false << "a\" b.db";
+    QTest::newRow("apostrophe") << "it's; touch PWNED.mdb" << true << "it's; touch PWNED.db";
+    QTest::newRow("line break") << "a\nb.mdb" << false << "a\nb.db";
+    QTest::newRow("starts with -") << "-x.mdb" << true << "-x.db";
 }
 
 // An Access file is recognised by its content and never handed to SQLite: the message says
-// what it is and gives the command that converts it.
+// what it is and gives the command that converts it, safe to paste into a shell: the shell
+// reads the two names from it as they are, runs nothing else, and no name reads as an option.
 void TestStore::accessFileNamesItsConversion()
 {
     QFETCH(QString, name);
@@ -456,16 +475,29 @@ void TestStore::accessFileNamesItsConversion()
     const QString path = relative ? name : dir.filePath(name);
     TSqliteConnection connection;
     connection.SetDatabasePath(path);
+    QString command;
     try {
         connection.Open();
         QFAIL("the connection opened");
     } catch (const EDatabaseError &error) {
         QCOMPARE(error.ClassName(), QStringLiteral("EDatabaseError"));
-        QCOMPARE(error.Message(), QStringLiteral("The file \"%1\" is an Access database, not a Lokara city database; "
-                                                 "convert it with: lokara-makedb \"%1\" \"%2\"")
-                                      .arg(path, converted));
+        const QString start = QStringLiteral("The file \"%1\" is an Access database, not a Lokara city database; "
+                                             "convert it with: lokara-makedb ")
+                                  .arg(path);
+        QVERIFY2(error.Message().startsWith(start), qPrintable(error.Message()));
+        command = error.Message().mid(start.size());
     }
     QVERIFY(!connection.Connected());
+
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf '%s\\0' ") + command});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+    const auto word = [](const QString &file) { return file.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + file : file; };
+    QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).split(QChar(0), Qt::SkipEmptyParts),
+             (QStringList{word(path), word(converted)}));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("PWNED"))));
 }
 
 void TestStore::databaseWithoutTableOpensButStatementsFail()
@@ -549,6 +581,31 @@ private:
 };
 
 } // namespace
+
+// Statements in one read transaction keep the file's shared lock between them, so another
+// program's write waits; once the transaction ends, it goes through.
+void TestStore::readTransactionHoldsTheFileUntilItEnds()
+{
+    CityFixture fixture(CityFixture::sampleRows());
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    connection.Open();
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(fixture.path()).constData(), &writer), SQLITE_OK);
+    const char *write = "UPDATE uscitiesdata SET COUNTY = COUNTY";
+
+    TReadTransaction transaction(connection);
+    transaction.Hold();
+    QCOMPARE(firstRow(connection, kZipLookup, {"94110"}, {"CITY"}), QStringLiteral("San Francisco"));
+    QCOMPARE(firstRow(connection, kZipLookup, {"93650"}, {"CITY"}), QStringLiteral("Fresno"));
+    QCOMPARE(sqlite3_exec(writer, write, nullptr, nullptr, nullptr), SQLITE_BUSY);
+    transaction.Hold();
+    QVERIFY(transaction.IsOpen());
+    transaction.End();
+    QVERIFY(!transaction.IsOpen());
+    QCOMPARE(sqlite3_exec(writer, write, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(writer);
+}
 
 void TestStore::runawayStatementIsStopped_data()
 {
@@ -796,6 +853,135 @@ void TestStore::lockedDatabaseIsWaitedFor()
         QCOMPARE(result, QStringLiteral("San Francisco"));
     } else {
         QVERIFY2(error.contains(QStringLiteral("database is locked")), qPrintable(error));
+        // Which file, and what to do, not the statement that waited.
+        QCOMPARE(error, QStringLiteral("Cannot use the database \"%1\" now: the database is locked by another program. "
+                                       "Try again when that program is done with it.")
+                            .arg(fixture.path()));
+    }
+}
+
+void TestStore::damagedDatabaseIsNamed_data()
+{
+    QTest::addColumn<QString>("damaged"); // "schema" or the table whose page is spoilt
+    QTest::newRow("the schema") << "schema";
+    QTest::newRow("the city table") << "uscitiesdata";
+}
+
+// A file damaged where a statement reads it: the message names the file, says it is damaged
+// and what to do, and leaves the statement out.
+void TestStore::damagedDatabaseIsNamed()
+{
+    QFETCH(QString, damaged);
+    CityFixture fixture(CityFixture::sampleRows());
+    int page = 1;
+    if (damaged != QLatin1String("schema")) {
+        TSqliteConnection reader;
+        reader.SetDatabasePath(fixture.path());
+        reader.Open();
+        page = firstRow(reader, QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = ?"), {damaged},
+                        {"rootpage"})
+                   .toInt();
+    }
+    QVERIFY(DamageDatabasePage(fixture.path(), page));
+    TSqliteConnection connection;
+    connection.SetDatabasePath(fixture.path());
+    QString error;
+    try {
+        connection.Open();
+        firstRow(connection, kZipLookup, {"94110"}, {"CITY"});
+    } catch (const ESQLiteError &e) {
+        error = e.Message();
+    }
+    QCOMPARE(error, QStringLiteral("The database \"%1\" is damaged (database disk image is malformed). Replace it "
+                                   "with a good copy, or make it again with lokara-makedb.")
+                        .arg(fixture.path()));
+}
+
+void TestStore::nameThatCannotBeFollowedGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::newRow("a link to itself") << "loop" << ELOOP;
+    QTest::newRow("a file where a folder should be") << "file as folder" << ENOTDIR;
+}
+
+void TestStore::nameThatCannotBeFollowedGivesTheSystemsReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("USCities.db"));
+    if (kind == QLatin1String("loop")) {
+        QVERIFY(QFile::link(path, path));
+    } else {
+        QVERIFY(WriteDatabaseFile(path, "x"));
+        path += QStringLiteral("/USCities.db");
+    }
+    TSqliteConnection connection;
+    connection.SetDatabasePath(path);
+    QString message;
+    try {
+        connection.Open();
+    } catch (const ESQLiteError &e) {
+        message = e.Message();
+    }
+    QCOMPARE(message, QStringLiteral("Cannot open the database \"%1\": %2").arg(path, qt_error_string(error)));
+}
+
+void TestStore::walDatabaseOnAReadOnlyMount_data()
+{
+    QTest::addColumn<bool>("changesWaiting"); // in its -wal file
+    QTest::newRow("all of it in the database file") << false;
+    QTest::newRow("changes waiting in its -wal file") << true;
+}
+
+// A database in WAL mode on a read-only file system, without its -shm file (which SQLite
+// removes when the last program closes it): read as it is, unless changes wait in its -wal
+// file, which SQLite cannot read without the -shm file. Then the message says why and what to do.
+void TestStore::walDatabaseOnAReadOnlyMount()
+{
+    QFETCH(bool, changesWaiting);
+    const TmpfsMount disk(4 << 20);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.failure()));
+    const QString path = disk.filePath(QStringLiteral("USCities.db"));
+    {
+        const CityFixture fixture(CityFixture::sampleRows());
+        QVERIFY(QFile::copy(fixture.path(), path));
+    }
+    sqlite3 *writer = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(writer, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (changesWaiting) {
+        // A program that ended without writing its changes into the database file.
+        sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        QCOMPARE(sqlite3_exec(writer, "UPDATE uscitiesdata SET CITY = 'SF' WHERE ZIPCODE = '94110'", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+    }
+    QCOMPARE(sqlite3_close(writer), SQLITE_OK);
+    QFile::remove(path + QStringLiteral("-shm"));
+    QCOMPARE(QFileInfo::exists(path + QStringLiteral("-wal")), changesWaiting);
+    QCOMPARE(disk.makeReadOnly(), QString());
+
+    TSqliteConnection connection;
+    connection.SetDatabasePath(path);
+    QString result, error;
+    try {
+        connection.Open();
+        result = firstRow(connection, kZipLookup, {"94110"}, {"CITY"});
+    } catch (const ESQLiteError &e) {
+        error = e.Message();
+    }
+    if (changesWaiting) {
+        QCOMPARE(error, QStringLiteral("Cannot open the database \"%1\": its latest changes wait in \"%1-wal\", which "
+                                       "SQLite reads only with a file \"%1-shm\" beside it, and the folder cannot "
+                                       "take one. Open it once where it can be written, or copy it with its -wal file "
+                                       "to such a folder.")
+                            .arg(path));
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(result, QStringLiteral("San Francisco"));
     }
 }
 

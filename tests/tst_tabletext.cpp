@@ -66,6 +66,9 @@ void TestTableText::cells()
     QFETCH(QString, text);
     const TTextTable table{{QStringLiteral("T"), QStringLiteral("U")}, {{cell, QStringLiteral("z")}}};
     QCOMPARE(QString::fromUtf8(TableText(table, format)), text);
+    // The rows alone, for a table written a part at a time: all of it after the title line.
+    if (format != TTableFormat::Json)
+        QCOMPARE(QString::fromUtf8(TableRowsText(table, format)), text.mid(text.indexOf(u'\n') + 1));
 }
 
 void TestTableText::formulasLeaveAsTexts_data()

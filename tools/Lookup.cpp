@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/InstalledDatabase.h"
 #include "data/SqliteConnection.h"
+#include "search/AreaSearch.h"
 #include "search/CityTable.h"
 #include "tools/LookupArguments.h"
 #include "tools/LookupRun.h"
@@ -48,12 +49,17 @@ int Lookup(const TLookupArguments &arguments, const QString &databasePath)
     connection.SetDatabasePath(databasePath);
     connection.Open();
     CheckCityTable(connection);
-    TLookupRun run(connection, arguments, [](const QString &message) { PrintLine(stderr, message); });
-    const bool allFound = run.RunAll(stdin);
-    // A place alone that was not found has no table; a batch has one whatever it found, and
-    // JSON is always a document a script can read.
-    if (allFound || arguments.batch || arguments.format == TLookupFormat::Json || arguments.format == TLookupFormat::GeoJson)
-        Print(stdout, PlaceOutputText(run.Rows(), run.Order(), run.ShownColumns(), arguments.format, IsTerminal(stdout)));
+    if (arguments.action == TLookupArguments::TAction::States) {
+        for (const QString &code : HeldStateCodes(connection))
+            PrintLine(stdout, code);
+        return 0;
+    }
+    TPlaceOutput output(stdout, arguments, IsTerminal(stdout));
+    TLookupRun run(connection, arguments, output, [](const QString &message) { PrintLine(stderr, message); });
+    const bool allFound = run.RunAll(STDIN_FILENO);
+    // A place alone that was not found has no table; a batch has one whatever it found. A
+    // failed output is reported once, by CheckedOutput.
+    output.Finish(allFound || arguments.batch);
     return allFound ? 0 : 1;
 }
 
@@ -81,6 +87,7 @@ int Run(const TLookupArguments &arguments)
         PrintLine(stderr, QStringLiteral("lokara-lookup: Try 'lokara-lookup --help' for more information."));
         return 2;
     case TLookupArguments::TAction::Lookup:
+    case TLookupArguments::TAction::States:
         break;
     }
     // The folder of the running program, as the system names it (what QCoreApplication would read).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search/AreaSearch.h"
 #include "search/GreatCircle.h"
 #include "search/PlaceQuery.h"
 
@@ -28,9 +29,12 @@ enum class TLookupFormat { Tsv, Csv, Json, GeoJson };
 // What the command line of lokara-lookup asks for.
 struct TLookupArguments
 {
-    enum class TAction { Lookup, Help, Version, BadUsage };
+    // States: list the state codes the database holds (for the shell's completion).
+    enum class TAction { Lookup, Help, Version, States, BadUsage };
     // What is listed around each place or point.
-    enum class TSearch { None, Radius, Within, Nearest };
+    // To: the distance to another place (--to). Area: the places of an area (--state,
+    // --county, --prefix), around each place or point given, if any.
+    enum class TSearch { None, Radius, Within, Nearest, To, Area };
 
     TAction action = TAction::BadUsage;
     // Why the command line is not usable, for BadUsage.
@@ -49,9 +53,17 @@ struct TLookupArguments
     double within = 0;
     // The count of a Nearest search.
     int nearest = 0;
+    // The other end of To: a place, or the point toPoint when that is set (LAT,LON).
+    TLookupQuery to;
+    std::optional<TGeoPoint> toPoint;
+    // The area of an Area listing, its state as a code.
+    TPlaceArea area;
+    // Every row a lookup finds, not only the first.
+    bool all = false;
     bool showDistance = false;
     bool kilometres = false;
-    // The column the rows are sorted by, as named in the output; empty for the search's order.
+    // The place column each query's places are sorted by, as named in the output; empty for
+    // the search's order.
     QString sortColumn;
     bool sortDescending = false;
     TLookupFormat format = TLookupFormat::Tsv;
@@ -65,12 +77,18 @@ struct TLookupArguments
     static TLookupArguments Parse(const QStringList &arguments);
 };
 
-// The largest distance --within takes, in miles or kilometres, and the largest --nearest count.
-inline constexpr double kLargestWithin = 500;
+// The largest distance --within takes, in miles and in kilometres: half the Earth's
+// circumference at the equator, so a circle of it holds every place. And the largest --nearest
+// count.
+inline constexpr double kLargestWithinMiles = 12450;
+inline constexpr double kLargestWithinKilometres = 20037;
 inline constexpr int kLargestNearest = 100000;
 
-// The columns --sort takes, in output order: QUERY, then the place columns.
-QStringList SortColumnNames();
+// A query that reads as a ZIP code but is a word of letters without digits: a city without its
+// state, not a ZIP code mistyped.
+bool IsCityAlone(const QString &text);
+// What a line of input that is a city alone is told.
+QString CityAloneMessage();
 
 // The text of --help.
 QString LookupUsage();

@@ -1,78 +1,104 @@
 #include "tools/LookupRun.h"
 
 #include "base/Exception.h"
-#include "base/NumberFormat.h"
 #include "data/SortOrder.h"
 #include "search/PlaceLookup.h"
 #include "search/PlaceRows.h"
 #include "search/RadiusSearch.h"
 #include "search/ZipCodeText.h"
+#include "tools/LineReader.h"
+#include "tools/PlaceOutput.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <numeric>
 
-TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments,
+TLookupRun::TLookupRun(TSqliteConnection &connection, const TLookupArguments &arguments, TPlaceOutput &output,
                        std::function<void(const QString &)> report)
-    : m_arguments(arguments), m_report(std::move(report)), m_finder(connection), m_circle(connection, arguments.EarthRadius())
+    : m_arguments(arguments), m_output(output), m_report(std::move(report)), m_transaction(connection),
+      m_finder(connection, arguments.all), m_suggestions(connection), m_circle(connection, arguments.EarthRadius()),
+      m_areaSearch(connection, arguments.area, arguments.EarthRadius())
 {
-    using enum TFieldType;
-    m_table.Reset({ftString, ftString, ftString, ftString, ftString, ftFloat, ftFloat, ftFloat});
 }
 
-bool TLookupRun::RunAll(std::FILE *input)
+bool TLookupRun::RunAll(int input)
 {
-    if (m_arguments.near) {
-        const TGeoPoint point = *m_arguments.near;
-        return SearchAround(QString(), QStringLiteral("--near"), point, FloatToStr(point.latitude), FloatToStr(point.longitude));
-    }
-    bool allFound = true;
-    for (const TLookupQuery &query : m_arguments.queries) {
-        const bool found = query.text == QLatin1String("-") ? RunLines(input)
-                                                                                              : RunQuery(query, query.text);
-        allFound = found && allFound;
-    }
+    const bool allFound = RunQueries(input);
+    m_transaction.End();
     return allFound;
 }
 
 namespace {
 
-// One line of input without its line break, at most kLongestQueryLine characters: the rest
-// of a longer line is read past, not kept, so no input can fill the memory. False at the end.
-bool ReadLine(std::FILE *input, QString &line, bool &tooLong)
+const QString kNoPoint = QStringLiteral("The place has no valid latitude and longitude.");
+
+// A point as a place row: its latitude and longitude, nothing else.
+void AppendPoint(TRecordStore &rows, const TGeoPoint &point)
 {
-    // A character takes at most four bytes in UTF-8.
-    constexpr qsizetype kLongestBytes = 4 * kLongestQueryLine;
-    QByteArray bytes;
-    tooLong = false;
-    int c = std::getc(input);
-    if (c == EOF)
-        return false;
-    for (; c != EOF && c != '\n'; c = std::getc(input)) {
-        if (bytes.size() <= kLongestBytes)
-            bytes += char(c);
+    for (int column = 0; column < kPlaceColumnCount; ++column) {
+        if (column == kLatitudeColumn)
+            rows.AppendFloat(column, point.latitude);
+        else if (column == kLongitudeColumn)
+            rows.AppendFloat(column, point.longitude);
         else
-            tooLong = true;
+            rows.AppendNull(column);
     }
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
-    line = QString::fromUtf8(bytes);
-    tooLong = tooLong || line.size() > kLongestQueryLine;
-    return true;
+    rows.EndRow();
+}
+
+// A place row of another store, with a distance.
+void AppendWithDistance(TRecordStore &rows, const TRecordStore &from, int row, double distance)
+{
+    for (int column = 0; column < kDistanceColumn; ++column)
+        rows.AppendValue(column, from.Value(row, column));
+    rows.AppendFloat(kDistanceColumn, distance);
+    rows.EndRow();
 }
 
 } // namespace
 
-bool TLookupRun::RunLines(std::FILE *input)
+bool TLookupRun::RunQueries(int input)
 {
+    if (m_arguments.search == TLookupArguments::TSearch::To && !FindOtherEnd())
+        return false;
+    if (m_arguments.search == TLookupArguments::TSearch::Area && !ListArea())
+        return false;
+    if (m_arguments.near) {
+        m_transaction.Hold();
+        const TGeoPoint point = *m_arguments.near;
+        ResetPlaceRows(m_found);
+        AppendPoint(m_found, point);
+        // A point typed is searched around wherever it is, on the equator and the prime meridian
+        // too: the window's rule that a 0 means no place is about the coordinates it stores.
+        const TRadiusSearchPlan radius =
+            m_arguments.search == TLookupArguments::TSearch::Radius
+                ? TRadiusSearchPlan{RadiusStatement(RadiusBounds(point.latitude, point.longitude, m_arguments.radiusIndex)), QString()}
+                : TRadiusSearchPlan();
+        return SearchAround(QStringLiteral("--near"), point, radius);
+    }
     bool allFound = true;
-    int lineNumber = 0;
+    for (const TLookupQuery &query : m_arguments.queries) {
+        const bool found = query.text == QLatin1String("-") ? RunLines(input) : RunQuery(query);
+        allFound = found && allFound;
+        if (m_outputFailed)
+            return false;
+    }
+    return allFound;
+}
+
+bool TLookupRun::RunLines(int input)
+{
+    // While the next line is awaited, what is answered so far goes out: a program that feeds
+    // queries one at a time gets each answer before it sends the next.
+    // So is the file, to its writers.
+    TLineReader lines(input, kLongestQueryLine, [this] {
+        m_transaction.End();
+        m_outputFailed = !m_output.Flush() || m_outputFailed;
+    });
+    bool allFound = true;
     QString line;
-    for (bool tooLong = false; ReadLine(input, line, tooLong);) {
-        ++lineNumber;
-        const QString source = QStringLiteral("standard input, line %1").arg(lineNumber);
+    for (bool tooLong = false; !m_outputFailed && lines.Next(line, tooLong);) {
+        ++m_line;
         if (tooLong) {
-            Report(source, QStringLiteral("The line is longer than %1 characters.").arg(kLongestQueryLine));
+            Report(QString(), QStringLiteral("The line is longer than %1 characters.").arg(kLongestQueryLine));
             allFound = false;
             continue;
         }
@@ -80,116 +106,174 @@ bool TLookupRun::RunLines(std::FILE *input)
         // Blank lines separate groups of queries in many files: they ask for nothing.
         if (query.text.isEmpty())
             continue;
-        allFound = RunQuery(query, source + QStringLiteral(": ") + query.text) && allFound;
+        allFound = RunQuery(query) && allFound;
     }
+    m_line = 0;
     // A directory or a closed descriptor reads as an error, not as an empty list.
-    if (std::ferror(input)) {
-        Report(QStringLiteral("standard input"), qt_error_string(errno));
+    if (lines.Error() != 0) {
+        Report(QStringLiteral("standard input"), qt_error_string(lines.Error()));
         return false;
     }
     return allFound;
 }
 
-bool TLookupRun::RunQuery(const TLookupQuery &query, const QString &source)
+bool TLookupRun::RunQuery(const TLookupQuery &query)
 {
     // A database error ends the run: its message says which query met it.
     try {
-        return LookUp(query, source);
+        m_transaction.Hold();
+        return LookUp(query);
     } catch (const Exception &error) {
-        throw Exception(QStringLiteral("%1: %2").arg(source, error.Message()));
+        throw Exception(QStringLiteral("%1: %2").arg(Source(query.text), error.Message()));
     }
 }
 
-bool TLookupRun::LookUp(const TLookupQuery &query, const QString &source)
+bool TLookupRun::FindOtherEnd()
+{
+    m_transaction.Hold();
+    ResetPlaceRows(m_to);
+    if (m_arguments.toPoint) {
+        AppendPoint(m_to, *m_arguments.toPoint);
+    } else {
+        const TLookupQuery end{QStringLiteral("--to ") + m_arguments.to.text, m_arguments.to.place};
+        if (!Find(end, m_to))
+            return false;
+        if (!PlacePoint(m_to, 0)) {
+            Report(end.text, kNoPoint);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TLookupRun::ListArea()
+{
+    m_transaction.Hold();
+    ResetPlaceRows(m_around);
+    m_areaSearch.Places(std::nullopt, m_around);
+    const TPlaceArea &area = m_arguments.area;
+    QStringList parts;
+    for (const auto &[option, value] : {std::pair{"--state ", area.state}, std::pair{"--county ", area.county},
+                                        std::pair{"--prefix ", area.zipPrefix}}) {
+        if (!value.isEmpty())
+            parts << QLatin1String(option) + value;
+    }
+    if (m_around.RowCount() == 0) {
+        Report(parts.join(u' '), QStringLiteral("No place found"));
+        return false;
+    }
+    // Alone, the area is the answer; else the places given are listed it around.
+    if (m_arguments.queries.isEmpty() && !m_arguments.near)
+        Write(QString(), m_around);
+    return true;
+}
+
+bool TLookupRun::LookUp(const TLookupQuery &query)
+{
+    if (!Find(query, m_found))
+        return false;
+    if (m_arguments.search == TLookupArguments::TSearch::None) {
+        Write(query.text, m_found);
+        return true;
+    }
+    // The window's radius search around the coordinates as the lookup read them, with its stop messages.
+    const TRadiusSearchPlan radius =
+        m_arguments.search == TLookupArguments::TSearch::Radius
+            ? PlanRadiusSearch(m_found.DisplayText(0, kLatitudeColumn), m_found.DisplayText(0, kLongitudeColumn), m_arguments.radiusIndex)
+            : TRadiusSearchPlan();
+    return SearchAround(query.text, PlacePoint(m_found, 0), radius);
+}
+
+bool TLookupRun::Find(const TLookupQuery &query, TRecordStore &rows)
 {
     TPlaceQuery place = query.place;
     if (!place.NamesAPlace()) {
-        Report(source, NoPlaceNamedMessage());
+        Report(query.text, NoPlaceNamedMessage());
+        return false;
+    }
+    if (place.kind == TPlaceQuery::TKind::ZipCode && IsCityAlone(place.zipCode)) {
+        Report(query.text, CityAloneMessage());
         return false;
     }
     if (place.kind == TPlaceQuery::TKind::ZipCode) {
         const TZipCodeText zip = ReadZipCode(place.zipCode);
         if (zip.form == TZipCodeText::TForm::NotAZipCode) {
-            Report(source, NotFoundMessage(place.kind, QString()));
+            Report(query.text, NotFoundMessage(place.kind, QString()));
             return false;
         }
         if (zip.form == TZipCodeText::TForm::ZerosRestored)
-            Report(source, QStringLiteral("read as ZIP code %1").arg(zip.zipCode));
+            Report(query.text, QStringLiteral("read as ZIP code %1").arg(zip.zipCode));
         place.zipCode = zip.zipCode;
     }
-    ResetPlaceRows(m_found);
-    const QString message = m_finder.Find(place, m_found);
+    ResetPlaceRows(rows);
+    const QString message = m_finder.Find(place, rows);
     if (!message.isEmpty()) {
-        Report(source, message);
+        Report(query.text, message + Suggestions(place));
         return false;
     }
-    if (m_arguments.search == TLookupArguments::TSearch::None) {
-        AppendRows(query.text, m_found);
-        return true;
-    }
-    return SearchAround(query.text, source, PlacePoint(m_found, 0), m_found.DisplayText(0, kLatitudeColumn),
-                        m_found.DisplayText(0, kLongitudeColumn));
+    return true;
 }
 
-bool TLookupRun::SearchAround(const QString &queryText, const QString &source, const std::optional<TGeoPoint> &centre,
-                              const QString &latitudeText, const QString &longitudeText)
+bool TLookupRun::SearchAround(const QString &queryText, const std::optional<TGeoPoint> &centre,
+                              const TRadiusSearchPlan &radius)
 {
     ResetPlaceRows(m_around);
-    if (m_arguments.search == TLookupArguments::TSearch::Radius) {
-        // The window's box around the coordinates as the lookup read them, and its stop messages.
-        const TRadiusSearchPlan plan = PlanRadiusSearch(latitudeText, longitudeText, m_arguments.radiusIndex);
-        if (!plan.stopMessage.isEmpty()) {
-            Report(source, plan.stopMessage);
+    if (m_arguments.search == TLookupArguments::TSearch::Area) {
+        m_areaSearch.Places(centre, m_around);
+    } else if (m_arguments.search == TLookupArguments::TSearch::Radius) {
+        if (!radius.stopMessage.isEmpty()) {
+            Report(queryText, radius.stopMessage);
             return false;
         }
-        m_circle.Box(plan.statement, centre, m_around);
+        m_circle.Box(radius.statement, centre, m_around);
     } else if (!centre) {
-        Report(source, QStringLiteral("The place has no valid latitude and longitude."));
+        Report(queryText, kNoPoint);
         return false;
+    } else if (m_arguments.search == TLookupArguments::TSearch::To) {
+        // Both ends, each with its distance from this one.
+        AppendWithDistance(m_around, m_found, 0, 0);
+        AppendWithDistance(m_around, m_to, 0, GreatCircleDistance(*centre, *PlacePoint(m_to, 0), m_arguments.EarthRadius()));
     } else if (m_arguments.search == TLookupArguments::TSearch::Within) {
         m_circle.Within(*centre, m_arguments.within, m_around);
     } else {
         m_circle.Nearest(*centre, m_arguments.nearest, m_around);
     }
-    AppendRows(queryText, m_around);
+    Write(queryText, m_around);
     return true;
 }
 
-void TLookupRun::AppendRows(const QString &queryText, const TRecordStore &places)
+void TLookupRun::Write(const QString &queryText, const TRecordStore &places)
 {
-    const QByteArray text = queryText.toUtf8();
-    for (int row = 0; row < places.RowCount(); ++row) {
-        m_table.AppendText(kQueryColumn, std::string_view(text.constData(), size_t(text.size())));
-        for (int column = 0; column < kPlaceColumnCount; ++column)
-            m_table.AppendValue(column + 1, places.Value(row, column));
-        m_table.EndRow();
-    }
-}
-
-void TLookupRun::Report(const QString &source, const QString &message) const
-{
-    m_report(QStringLiteral("lokara-lookup: %1: %2").arg(source, message));
-}
-
-std::vector<std::uint32_t> TLookupRun::Order() const
-{
+    std::vector<std::uint32_t> order;
     if (m_arguments.sortColumn.isEmpty()) {
-        std::vector<std::uint32_t> order(size_t(m_table.RowCount()));
+        order.resize(size_t(places.RowCount()));
         std::iota(order.begin(), order.end(), 0u);
-        return order;
+    } else {
+        const int column = int(PlaceColumnNames().indexOf(m_arguments.sortColumn));
+        order = BuildSortOrder(places, {{column, m_arguments.sortDescending, true}});
     }
-    const int column = int(SortColumnNames().indexOf(m_arguments.sortColumn));
-    return BuildSortOrder(m_table, {{column, m_arguments.sortDescending, true}});
+    m_outputFailed = !m_output.Write(queryText, places, order);
 }
 
-std::vector<int> TLookupRun::ShownColumns() const
+QString TLookupRun::Suggestions(const TPlaceQuery &place)
 {
-    std::vector<int> columns;
-    if (m_arguments.batch)
-        columns.push_back(kQueryColumn);
-    for (int column = 0; column < kDistanceColumn; ++column)
-        columns.push_back(column + 1);
-    if (m_arguments.showDistance)
-        columns.push_back(kDistanceColumn + 1);
-    return columns;
+    // A city not found in its state is most often a city mistyped.
+    constexpr int kSuggestions = 3;
+    if (place.kind != TPlaceQuery::TKind::CityState)
+        return QString();
+    const QStringList names = m_suggestions.Closest(place.city, place.state, kSuggestions);
+    return names.isEmpty() ? QString() : QStringLiteral("; did you mean %1?").arg(names.join(QStringLiteral(", ")));
+}
+
+QString TLookupRun::Source(const QString &queryText) const
+{
+    if (m_line == 0)
+        return queryText;
+    const QString line = QStringLiteral("standard input, line %1").arg(m_line);
+    return queryText.isEmpty() ? line : line + QStringLiteral(": ") + queryText;
+}
+
+void TLookupRun::Report(const QString &queryText, const QString &message) const
+{
+    m_report(QStringLiteral("lokara-lookup: %1: %2").arg(Source(queryText), message));
 }

@@ -5,6 +5,7 @@
 #include "data/AccessFile.h"
 #include "citydb/CityDatabaseOutput.h"
 #include "base/Exception.h"
+#include "base/FileNameBytes.h"
 #include "citydb/GeoNamesImport.h"
 
 #include <QCommandLineParser>
@@ -20,8 +21,9 @@
 namespace {
 
 // The signals that end the program while it writes: the terminal's and the session's, a kill,
-// and a file size limit that the part file runs into.
-const int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+// a file size limit that the part file runs into, and a pipe whose reader has gone (of the
+// progress lines: lokara-makedb --progress ... 2>&1 | head -3).
+const int kEndingSignals[] = {SIGHUP, SIGINT, SIGPIPE, SIGQUIT, SIGTERM, SIGXFSZ};
 
 // The part file's name as the system takes it, set before any handler is installed: the
 // handler may only make async-signal-safe calls, so nothing is converted or allocated there.
@@ -42,7 +44,7 @@ extern "C" void RemovePartFileAndEnd(int signal)
 // (nohup, a background job) stays ignored.
 void RemoveOnEndingSignals(const QString &partPath)
 {
-    g_partFileName = QFile::encodeName(partPath);
+    g_partFileName = FileNameBytes(partPath);
     g_partFile = g_partFileName.constData();
 
     struct sigaction action{};
@@ -58,6 +60,20 @@ void RemoveOnEndingSignals(const QString &partPath)
     }
 }
 
+// The parser's help under the program's name rather than the path it was started by, with
+// an example of each source.
+QString HelpText(const QCommandLineParser &parser)
+{
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ") + QCoreApplication::arguments().constFirst();
+    if (text.startsWith(usage))
+        text.replace(0, usage.size(), QStringLiteral("Usage: lokara-makedb"));
+    return text
+           + QStringLiteral("\nExamples:\n"
+                            "  lokara-makedb US.txt cities.db                     the GeoNames file\n"
+                            "  lokara-makedb --progress USCities.mdb USCities.db  an old Access city file\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,9 +85,10 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Builds Lokara's city database OUTPUT from SOURCE, which is either the GeoNames\n"
-        "postal-code file for the United States (US.txt) or an Access database (.mdb) with\n"
-        "the table uscitiesdata (CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE), such as\n"
-        "the USCities.mdb of the classic tool. The file's content tells which it is."));
+        "postal-code file for the United States (US.txt) or an Access database (.mdb or\n"
+        ".accdb) with the table uscitiesdata (CITY, STATE, COUNTY, ZIPCODE, LATITUDE,\n"
+        "LONGITUDE), such as the USCities.mdb of the classic tool. The file's content tells\n"
+        "which it is."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
@@ -83,10 +100,14 @@ int main(int argc, char *argv[])
                                  QStringLiteral("The file or pipe to read; - for standard input."));
     parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The database to write."));
 
+    // File names as the system's bytes, even those that are no UTF-8 (app.arguments() loses them).
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << FileNameText(QByteArray(argv[i]));
     // Usage mistakes end with 2, a failed build with 1.
-    const bool parsed = parser.parse(app.arguments());
+    const bool parsed = parser.parse(words);
     if (parsed && parser.isSet(help)) {
-        QTextStream(stdout) << parser.helpText();
+        QTextStream(stdout) << HelpText(parser);
         return 0;
     }
     if (parsed && parser.isSet(version)) {
@@ -114,12 +135,18 @@ int main(int argc, char *argv[])
             err << "lokara-makedb: " << tenth * 10 << "%\n";
             err.flush();
         };
+        const auto warn = [&err](const QString &message) { err << "lokara-makedb: " << message << '\n'; };
         // "-" is standard input, even beside a file of that name.
-        const bool access = args.at(0) != QLatin1String("-") && AccessFilePageSize(args.at(0)) > 0;
+        // A file that begins as an Access file is one, whatever its version says.
+        const bool access = args.at(0) != QLatin1String("-") && IsAccessFile(args.at(0));
         const int rows = access
                              ? TAccessImport::Run(args.at(0), args.at(1),
-                                                  TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report)
-                             : TGeoNamesImport::Run(args.at(0), args.at(1), report);
+                                                  TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report,
+                                                  warn)
+                             : TGeoNamesImport::Run(args.at(0), args.at(1), report, warn);
+        // OUTPUT is whole: a summary that nobody reads any more (| true) changes nothing of that.
+        g_partFile = nullptr;
+        std::signal(SIGPIPE, SIG_IGN);
         QTextStream(stdout) << args.at(1) << ": " << rows << " places\n";
         return 0;
     } catch (const Exception &error) {

@@ -1,0 +1,96 @@
+#include "base/FileNameBytes.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char16_t kEscape = 0xdc00;
+
+// The length of the UTF-8 character at the start of bytes, or 0 when none starts there:
+// shortest forms only, no surrogates, nothing above U+10FFFF.
+qsizetype CharacterLength(const unsigned char *bytes, qsizetype size)
+{
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    char32_t least = 0;
+    char32_t c = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        least = 0x80;
+        c = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        least = 0x800;
+        c = lead & 0x0f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        least = 0x10000;
+        c = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (size < length)
+        return 0;
+    for (qsizetype i = 1; i < length; ++i) {
+        if ((bytes[i] & 0xc0) != 0x80)
+            return 0;
+        c = c << 6 | (bytes[i] & 0x3f);
+    }
+    if (c < least || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+        return 0;
+    return length;
+}
+
+} // namespace
+
+QString FileNameText(const QByteArray &bytes)
+{
+    QString text;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = CharacterLength(data + i, bytes.size() - i);
+        if (length == 0) {
+            text += QChar(char16_t(kEscape + data[i]));
+            ++i;
+        } else {
+            text += QString::fromUtf8(bytes.constData() + i, length);
+            i += length;
+        }
+    }
+    return text;
+}
+
+QByteArray FileNameBytes(const QString &name)
+{
+    QByteArray bytes;
+    qsizetype plain = 0; // the start of the text not yet written
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool afterHigh = i > 0 && name.at(i - 1).isHighSurrogate();
+        if (c >= kEscape + 0x80 && c <= kEscape + 0xff && !afterHigh) {
+            bytes += QStringView(name).mid(plain, i - plain).toUtf8();
+            bytes += char(c - kEscape);
+            plain = i + 1;
+        }
+    }
+    return bytes + QStringView(name).mid(plain).toUtf8();
+}
+
+QString OpenForReading(QFile &file, const QString &name)
+{
+    const int fd = ::open(FileNameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file.errorString();
+    }
+    return QString();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QFile;
+
+// File names as the system keeps them: bytes, which need not be UTF-8 (a name written under
+// a Latin-1 locale). As text a name is its UTF-8 with each byte that belongs to no UTF-8
+// character kept as the lone surrogate U+DC00 + byte, so the text comes back to the same
+// bytes; QFile's own conversions put U+FFFD there and lose the name.
+
+QString FileNameText(const QByteArray &bytes);
+QByteArray FileNameBytes(const QString &name);
+
+// Opens the named file for reading into file; the system's reason when it cannot.
+QString OpenForReading(QFile &file, const QString &name);

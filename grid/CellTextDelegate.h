@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// The grid's cell delegates draw through this one: a cell lays out only the part of its text
+// that a cell can show (ShownText), so a long value costs no more to lay out than a short
+// one. The value itself, which the editor, the copy and the export take from the model,
+// stays whole.
+class TCellTextDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TCellTextDelegate)
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The text a cell lays out for its value, for painting and for its size alike.
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+};
