@@ -156,6 +156,8 @@ private slots:
     void unreadableInputIsReported_data();
     void unreadableInputIsReported();
     void databaseErrorNamesItsQuery();
+    void placeTooLongToSortIsNamed_data();
+    void placeTooLongToSortIsNamed();
     void databaseTextsLeaveSafely_data();
     void databaseTextsLeaveSafely();
     void hostileDatabaseIsRefusedAtOnce_data();
@@ -492,6 +494,35 @@ void TestLookupTool::databaseErrorNamesItsQuery()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.startsWith(QStringLiteral("lokara-lookup: standard input, line 1: 12345: string or blob too big")),
              qPrintable(result.err));
+}
+
+void TestLookupTool::placeTooLongToSortIsNamed_data()
+{
+    QTest::addColumn<QStringList>("search");
+    QTest::newRow("radius") << QStringList{"--radius", "20"};
+    QTest::newRow("within") << QStringList{"--within", "20"};
+    QTest::newRow("nearest") << QStringList{"--nearest", "2"};
+}
+
+// Each of its values is within the bound, both together are past it: SQLite cannot sort the
+// place, and the message names it as the window's does.
+void TestLookupTool::placeTooLongToSortIsNamed()
+{
+    QFETCH(QStringList, search);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.db"));
+    QVERIFY(WriteSqlDatabase(path, QStringLiteral("CREATE TABLE uscitiesdata (CITY TEXT, STATE TEXT, COUNTY TEXT, ZIPCODE TEXT, "
+                                                  "LATITUDE REAL, LONGITUDE REAL);"
+                                                  "INSERT INTO uscitiesdata VALUES ('Town', 'CA', 'County', '12347', 37.5, -122),"
+                                                  "(printf('%.*c', 600000, 'c'), 'CA', printf('%.*c', 600000, 'k'), '12345', "
+                                                  "37.51, -122)")));
+    const TRun result = run(QStringList{QStringLiteral("--database"), path, QStringLiteral("12347")} + search);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QStringLiteral("lokara-lookup: 12347: The search stops: the place with ZIP code 12345 holds more text "
+                                        "than the 1 MiB that Lokara reads of one place. Correct that place in the database "
+                                        "\"%1\".\n")
+                             .arg(path));
 }
 
 void TestLookupTool::databaseTextsLeaveSafely_data()
