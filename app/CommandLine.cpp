@@ -1,12 +1,12 @@
 #include "app/CommandLine.h"
 
+#include "base/FileNameBytes.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTextStream>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -27,55 +27,6 @@ const char *const kQtFlags[] = {"reverse", "widgetcount"};
 // The code of a database that cannot be opened, and of an answer that cannot be written.
 constexpr int kDatabaseError = 1;
 constexpr int kWriteError = 1;
-
-// Bytes that are no UTF-8 stand in a text as U+DC80 to U+DCFF, one for each byte: a valid
-// text never holds such a lone surrogate, and the bytes can be told again.
-constexpr char16_t kEscapedByte = 0xDC00;
-
-bool IsEscapedByte(QChar c)
-{
-    return c.unicode() >= kEscapedByte + 0x80 && c.unicode() <= kEscapedByte + 0xFF;
-}
-
-QString DecodeArgument(const QByteArray &bytes)
-{
-    QStringDecoder whole(QStringDecoder::Utf8);
-    const QString text = whole(bytes);
-    if (!whole.hasError())
-        return text;
-    QString escaped;
-    for (qsizetype i = 0; i < bytes.size();) {
-        const auto lead = uchar(bytes.at(i));
-        // The length of the sequence the lead byte opens; 0 for a byte that opens none.
-        const qsizetype length =
-            lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
-        if (length > 0 && i + length <= bytes.size()) {
-            QStringDecoder one(QStringDecoder::Utf8);
-            const QString character = one(bytes.mid(i, length));
-            if (!one.hasError()) {
-                escaped += character;
-                i += length;
-                continue;
-            }
-        }
-        escaped += QChar(char16_t(kEscapedByte + lead));
-        ++i;
-    }
-    return escaped;
-}
-
-// The text with its escaped bytes written \xHH, as a shell's $'...' takes them.
-QString ShownArgument(const QString &text)
-{
-    QString shown;
-    for (const QChar c : text) {
-        if (IsEscapedByte(c))
-            shown += QStringLiteral("\\x") + QString::number(c.unicode() - kEscapedByte, 16).toUpper();
-        else
-            shown += c;
-    }
-    return shown;
-}
 
 } // namespace
 
@@ -125,11 +76,9 @@ CommandLine::CommandLine(const QStringList &arguments)
                                                  QCoreApplication::applicationVersion());
     } else if (!parser.positionalArguments().isEmpty()) {
         usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().constFirst()));
-    } else if (const QString name = parser.value(database); std::any_of(name.begin(), name.end(), IsEscapedByte)) {
+    } else if (const QString name = parser.value(database); HoldsForeignBytes(name)) {
         // Qt hands file names to the system as UTF-8: no file of this name can be opened.
-        m_errors = QStringLiteral("%1: cannot open the database '%2': its name is not UTF-8 text (%3). Rename the file, "
-                                  "or make a link to it whose name is.\n")
-                       .arg(m_program, ShownArgument(name), qt_error_string(EILSEQ));
+        m_errors = QStringLiteral("%1: cannot open the database '%2': %3\n").arg(m_program, ShownFileName(name), ForeignNameReason());
         m_exitCode = kDatabaseError;
     } else {
         m_startsWindow = true;
@@ -142,7 +91,7 @@ QStringList CommandLine::Arguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << DecodeArgument(QByteArray(argv[i]));
+        arguments << FileNameText(QByteArray(argv[i]));
     return arguments;
 }
 

@@ -48,6 +48,13 @@ qsizetype CharacterLength(const unsigned char *bytes, qsizetype size)
     return length;
 }
 
+// A lone low surrogate that stands for a byte; one after a high surrogate is half of a character.
+bool IsForeignByte(const QString &name, qsizetype i)
+{
+    const char16_t c = name.at(i).unicode();
+    return c >= kEscape + 0x80 && c <= kEscape + 0xff && !(i > 0 && name.at(i - 1).isHighSurrogate());
+}
+
 } // namespace
 
 QString FileNameText(const QByteArray &bytes)
@@ -72,15 +79,40 @@ QByteArray FileNameBytes(const QString &name)
     QByteArray bytes;
     qsizetype plain = 0; // the start of the text not yet written
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name.at(i).unicode();
-        const bool afterHigh = i > 0 && name.at(i - 1).isHighSurrogate();
-        if (c >= kEscape + 0x80 && c <= kEscape + 0xff && !afterHigh) {
+        if (IsForeignByte(name, i)) {
             bytes += QStringView(name).mid(plain, i - plain).toUtf8();
-            bytes += char(c - kEscape);
+            bytes += char(name.at(i).unicode() - kEscape);
             plain = i + 1;
         }
     }
     return bytes + QStringView(name).mid(plain).toUtf8();
+}
+
+bool HoldsForeignBytes(const QString &name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (IsForeignByte(name, i))
+            return true;
+    }
+    return false;
+}
+
+QString ShownFileName(const QString &name)
+{
+    QString shown;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (IsForeignByte(name, i))
+            shown += QStringLiteral("\\x") + QString::number(name.at(i).unicode() - kEscape, 16).toUpper();
+        else
+            shown += name.at(i);
+    }
+    return shown;
+}
+
+QString ForeignNameReason()
+{
+    return QStringLiteral("its name is not UTF-8 text (%1). Rename the file, or make a link to it whose name is.")
+        .arg(qt_error_string(EILSEQ));
 }
 
 QString OpenForReading(QFile &file, const QString &name)

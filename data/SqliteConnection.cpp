@@ -143,8 +143,12 @@ void TSqliteConnection::Open()
         return;
     } catch (const ESQLiteError &error) {
         // An Access file gets its own message where SQLite calls it no database.
-        if (AccessFilePageSize(m_path) > 0)
-            throw EDatabaseError(AccessFileMessage(m_path));
+        if (IsAccessFile(m_path))
+            throw EDatabaseError(AccessFilePageSize(m_path) > 0 ? AccessFileMessage(m_path)
+                                                                : QStringLiteral("The file \"%1\" is an Access database of a "
+                                                                                 "format version that Lokara cannot read, "
+                                                                                 "not a Lokara city database.")
+                                                                      .arg(m_path));
         // These name the file and say what to do already.
         if (error.Cause() == ESQLiteError::TCause::Locked || error.Cause() == ESQLiteError::TCause::Damaged)
             throw;

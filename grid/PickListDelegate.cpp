@@ -15,7 +15,7 @@ QWidget *TPickListDelegate::createEditor(QWidget *parent, const QStyleOptionView
 {
     const TColumn *column = m_columns->ColumnAt(index.column());
     if (!column)
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        return TCellTextDelegate::createEditor(parent, option, index);
     auto *editor = new QComboBox(parent);
     editor->setObjectName(QStringLiteral("PickList"));
     // Any text may still be typed; the list only offers values.
@@ -23,6 +23,7 @@ QWidget *TPickListDelegate::createEditor(QWidget *parent, const QStyleOptionView
     editor->setInsertPolicy(QComboBox::NoInsert);
     editor->addItems(column->PickList());
     editor->setMaxVisibleItems(qMax(1, column->DropDownRows()));
+    TakeAnyLength(editor);
     return editor;
 }
 

@@ -1,11 +1,14 @@
 #include "search/CircleSearch.h"
 
+#include "base/Exception.h"
 #include "data/RecordStore.h"
 #include "data/SortOrder.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 #include "data/SqliteStatement.h"
 #include "search/PlaceRows.h"
+#include "search/RadiusQuery.h"
+#include "search/RadiusSearch.h"
 
 #include <limits>
 #include <numbers>
@@ -27,6 +30,28 @@ const char kBoxStatement[] =
 // how much each next one is larger.
 constexpr double kFirstNearestAngle = 0.0025;
 constexpr double kNearestGrowth = 4;
+
+// The box statement's condition with its bounds in place, for naming a place too long to sort.
+QString CircleBoxCondition(const double bounds[6])
+{
+    const auto number = [](double value) { return QString::number(value, 'g', 17); };
+    return QStringLiteral("((LONGITUDE BETWEEN %1 AND %2) OR (LONGITUDE BETWEEN %3 AND %4)) AND (LATITUDE BETWEEN %5 AND %6)")
+        .arg(number(bounds[0]), number(bounds[1]), number(bounds[2]), number(bounds[3]), number(bounds[4]),
+             number(bounds[5]));
+}
+
+// Steps a statement that sorts its rows whole, raising for a place too long to sort.
+template <typename Condition>
+bool StepSorted(TSqliteConnection &connection, TSqliteStatement &statement, const Condition &condition)
+{
+    try {
+        return StepOn(connection, statement);
+    } catch (const ESQLiteError &error) {
+        if (error.Cause() != ESQLiteError::TCause::TooBig)
+            throw;
+        RaiseTooLongPlace(connection, condition());
+    }
+}
 
 } // namespace
 
@@ -55,7 +80,7 @@ void TCircleSearch::Within(const TGeoPoint &centre, double distance, TRecordStor
                              box.lowestLatitude, box.highestLatitude};
     for (int i = 0; i < 6; ++i)
         statement.BindDouble(i + 1, bounds[i]);
-    while (StepOn(m_connection, statement)) {
+    while (StepSorted(m_connection, statement, [&bounds] { return CircleBoxCondition(bounds); })) {
         const std::optional<TGeoPoint> point =
             PointOf(statement.ColumnValue(kLatitudeColumn), statement.ColumnValue(kLongitudeColumn));
         if (!point)
@@ -86,12 +111,12 @@ void TCircleSearch::Nearest(const TGeoPoint &centre, int count, TRecordStore &ro
     }
 }
 
-void TCircleSearch::Box(const QString &radiusStatement, const std::optional<TGeoPoint> &centre, TRecordStore &rows) const
+void TCircleSearch::Box(const TRadiusSearchPlan &radius, const std::optional<TGeoPoint> &centre, TRecordStore &rows) const
 {
-    TSqliteStatement statement(m_connection.Handle(), radiusStatement);
+    TSqliteStatement statement(m_connection.Handle(), radius.statement);
     // The radius statement selects CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE.
     constexpr int kRadiusColumns[kDistanceColumn] = {3, 0, 1, 2, 4, 5};
-    while (StepOn(m_connection, statement)) {
+    while (StepSorted(m_connection, statement, [&radius] { return RadiusCondition(radius.bounds); })) {
         const std::optional<TGeoPoint> point = PointOf(statement.ColumnValue(kRadiusColumns[kLatitudeColumn]),
                                                        statement.ColumnValue(kRadiusColumns[kLongitudeColumn]));
         AppendPlaceRow(rows, statement, kRadiusColumns,

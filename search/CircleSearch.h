@@ -8,6 +8,7 @@
 #include <optional>
 
 class TRecordStore;
+struct TRadiusSearchPlan;
 class TSqliteConnection;
 class TSqliteStatement;
 
@@ -27,9 +28,12 @@ public:
     // Appends the count places nearest the centre, nearest first; places as near as each other
     // by city and ZIP code. Fewer when the table holds fewer.
     void Nearest(const TGeoPoint &centre, int count, TRecordStore &rows) const;
-    // Appends the rows of a radius statement (RadiusStatement) in its order; without a centre
-    // their distances are NULL.
-    void Box(const QString &radiusStatement, const std::optional<TGeoPoint> &centre, TRecordStore &rows) const;
+    // Appends the rows of a radius search's statement in its order; without a centre their
+    // distances are NULL.
+    void Box(const TRadiusSearchPlan &radius, const std::optional<TGeoPoint> &centre, TRecordStore &rows) const;
+
+    // Both searches sort their rows whole in SQLite, so a place whose values together pass the
+    // connection's bound stops them with EDatabaseError naming it (RaiseTooLongPlace).
 
 private:
     TSqliteConnection &m_connection;

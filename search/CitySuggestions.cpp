@@ -1,5 +1,6 @@
 #include "search/CitySuggestions.h"
 
+#include "base/NameKey.h"
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 #include "data/SqliteStatement.h"
@@ -12,11 +13,6 @@ namespace {
 // The state's names as the lookup compares states; DISTINCT on the city column's own letter
 // case rule, and read from the index on (CITY, STATE).
 const char kStateCities[] = "SELECT DISTINCT CITY FROM uscitiesdata WHERE STATE = ? AND CITY IS NOT NULL";
-
-QString Folded(const QString &name)
-{
-    return name.normalized(QString::NormalizationForm_C).toCaseFolded();
-}
 
 } // namespace
 
@@ -62,7 +58,7 @@ void TCitySuggestions::ReadNames(const QString &state)
     m_statement->BindText(1, state);
     while (StepOn(m_connection, *m_statement)) {
         const QString name = DisplayText(m_statement->ColumnValue(0));
-        m_names.push_back({name, Folded(name)});
+        m_names.push_back({name, NameKey(name)});
     }
     m_statement->Reset();
 }
@@ -70,7 +66,7 @@ void TCitySuggestions::ReadNames(const QString &state)
 QStringList TCitySuggestions::Closest(const QString &city, const QString &state, int count)
 {
     ReadNames(state);
-    const QString typed = Folded(city);
+    const QString typed = NameKey(city);
     const int limit = int((typed.size() + 1) / 2);
     struct TCandidate
     {

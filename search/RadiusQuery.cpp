@@ -19,7 +19,7 @@ QString ZipCodeText(const QString &zipCode)
 // The ZIP code of the place in the box whose values together are the longest; null when it
 // cannot be told (a value alone past the bound fails this statement too). Sorting only by a
 // number, SQLite holds no row whole.
-QString LongestPlaceZipCode(TSqliteConnection &connection, const TRadiusBounds &bounds)
+QString LongestPlaceZipCode(TSqliteConnection &connection, const QString &condition)
 {
     TSqliteQuery query;
     query.SetConnection(&connection);
@@ -27,7 +27,7 @@ QString LongestPlaceZipCode(TSqliteConnection &connection, const TRadiusBounds &
     for (const char *column : {"CITY", "STATE", "COUNTY", "ZIPCODE", "LATITUDE", "LONGITUDE"})
         length += QStringLiteral(" + ifnull(length(CAST(%1 AS BLOB)), 0)").arg(QLatin1String(column));
     query.SQL().SetText(QStringLiteral("SELECT ifnull(ZIPCODE, '') FROM USCITIESDATA WHERE %1 ORDER BY 0%2 DESC LIMIT 1")
-                            .arg(RadiusCondition(bounds), length));
+                            .arg(condition, length));
     try {
         query.Open();
     } catch (const ESQLiteError &) {
@@ -46,15 +46,19 @@ void OpenRadiusQuery(TSqliteQuery &query, const TRadiusSearchPlan &plan)
     } catch (const ESQLiteError &error) {
         if (error.Cause() != ESQLiteError::TCause::TooBig)
             throw;
-        TSqliteConnection &connection = *query.Connection();
-        const QString zipCode = LongestPlaceZipCode(connection, plan.bounds);
-        const QString place = zipCode.isNull()  ? QStringLiteral("a place inside the radius")
-                              : zipCode.isEmpty() ? QStringLiteral("the place without a ZIP code")
-                                                  : QStringLiteral("the place with ZIP code %1").arg(ZipCodeText(zipCode));
-        throw EDatabaseError(QStringLiteral("The search stops: %1 holds more text than the %2 MiB that Lokara reads of "
-                                            "one place. Correct that place in the database \"%3\".")
-                                 .arg(place)
-                                 .arg(TSqliteConnection::MaxValueBytes >> 20)
-                                 .arg(connection.DatabasePath()));
+        RaiseTooLongPlace(*query.Connection(), RadiusCondition(plan.bounds));
     }
+}
+
+void RaiseTooLongPlace(TSqliteConnection &connection, const QString &condition)
+{
+    const QString zipCode = LongestPlaceZipCode(connection, condition);
+    const QString place = zipCode.isNull()    ? QStringLiteral("a place inside the radius")
+                          : zipCode.isEmpty() ? QStringLiteral("the place without a ZIP code")
+                                              : QStringLiteral("the place with ZIP code %1").arg(ZipCodeText(zipCode));
+    throw EDatabaseError(QStringLiteral("The search stops: %1 holds more text than the %2 MiB that Lokara reads of "
+                                        "one place. Correct that place in the database \"%3\".")
+                             .arg(place)
+                             .arg(TSqliteConnection::MaxValueBytes >> 20)
+                             .arg(connection.DatabasePath()));
 }

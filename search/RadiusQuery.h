@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+class TSqliteConnection;
 class TSqliteQuery;
 struct TRadiusSearchPlan;
 
@@ -8,3 +11,7 @@ struct TRadiusSearchPlan;
 // (TSqliteConnection::MaxValueBytes) stops the search: that raises EDatabaseError naming the
 // place by its ZIP code and the database, instead of SQLite's "string or blob too big".
 void OpenRadiusQuery(TSqliteQuery &query, const TRadiusSearchPlan &plan);
+
+// Raises that EDatabaseError for a search of the places that meet a condition (a statement's
+// WHERE clause of columns and numbers) after SQLite reported a row too big to sort.
+[[noreturn]] void RaiseTooLongPlace(TSqliteConnection &connection, const QString &condition);

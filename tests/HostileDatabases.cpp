@@ -61,6 +61,10 @@ QList<HostileDatabase> HostileDatabases()
         {"Access file", "access", QString(),
          QStringLiteral("The file \"{path}\" is an Access database, not a Lokara city database; convert it with: "
                         "lokara-makedb '{path}' '{path}.db'")},
+        // Its version byte damaged or of a later Access: no conversion can read it.
+        {"Access file of an unknown version", "access version 9", QString(),
+         QStringLiteral("The file \"{path}\" is an Access database of a format version that Lokara cannot read, not a "
+                        "Lokara city database.")},
         {"FIFO", "fifo", QString(), notRegular},
         {"FIFO named as an Access file", "fifo", QString(), notRegular, QStringLiteral("USCities.mdb")},
         {"directory", "directory", QString(), notRegular},
@@ -82,6 +86,11 @@ QString MakeHostileDatabase(const HostileDatabase &database, const QString &at)
     const QString path = database.fileName.isEmpty() ? at : QFileInfo(at).dir().filePath(database.fileName);
     if (database.kind == QLatin1String("access"))
         return WriteDatabaseFile(path, AccessDatabasePage()) ? path : QString();
+    if (database.kind == QLatin1String("access version 9")) {
+        QByteArray page = AccessDatabasePage();
+        page[0x14] = 9;
+        return WriteDatabaseFile(path, page) ? path : QString();
+    }
     if (database.kind == QLatin1String("fifo"))
         return mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
     if (database.kind == QLatin1String("directory"))

@@ -232,11 +232,12 @@ void TestCircleSearch::boxRowsAreTheWindows()
 {
     QFETCH(int, radiusIndex);
     const TPlace place = *TPlaceLookup(&m_connection).ByZipCode(QStringLiteral("94110"));
-    const QString statement = PlanRadiusSearch(place.latitude, place.longitude, radiusIndex).statement;
+    const TRadiusSearchPlan plan = PlanRadiusSearch(place.latitude, place.longitude, radiusIndex);
+    const QString statement = plan.statement;
     const TGeoPoint centre = placeOf(QStringLiteral("94110"));
     TRecordStore rows;
     ResetPlaceRows(rows);
-    TCircleSearch(m_connection, kEarthRadiusMiles).Box(statement, centre, rows);
+    TCircleSearch(m_connection, kEarthRadiusMiles).Box(plan, centre, rows);
 
     TSqliteQuery query;
     query.SetConnection(&m_connection);

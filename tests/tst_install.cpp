@@ -98,6 +98,8 @@ private slots:
     void initTestCase();
     void installsExactlyTheApplication_data();
     void installsExactlyTheApplication();
+    void programsHaveNoRunPath_data();
+    void programsHaveNoRunPath();
     void databaseIsTheBuiltOne();
     void desktopEntryPassesItsValidator();
     void desktopEntryStartsTheInstalledProgram();
@@ -179,6 +181,27 @@ void TestInstall::installsExactlyTheApplication()
     for (const QString &program : {QStringLiteral("bin/lokara"), QStringLiteral("bin/lokara-lookup"),
                                    QStringLiteral("bin/lokara-makedb"), QStringLiteral("libexec/lokara/lokara-mdbread")})
         QVERIFY2(QFileInfo(root + QLatin1Char('/') + program).isExecutable(), qPrintable(program));
+}
+
+void TestInstall::programsHaveNoRunPath_data()
+{
+    QTest::addColumn<QString>("program");
+    for (const char *program : {"bin/lokara", "bin/lokara-lookup", "bin/lokara-makedb", "libexec/lokara/lokara-mdbread",
+                                "lib/lokara/plugins/liblokara_map.so"}) {
+        QTest::addRow("built, %s", program) << QStringLiteral(LOKARA_BUILD_DIR "/") + QLatin1String(program);
+        QTest::addRow("installed, %s", program) << m_usr + QLatin1Char('/') + QLatin1String(program);
+    }
+}
+
+// They link only the system's libraries: a run path would have the loader try folders first,
+// and an empty entry in it is the working folder, where anyone may have put a library.
+void TestInstall::programsHaveNoRunPath()
+{
+    QFETCH(QString, program);
+    const Run dynamic = runProgram(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), program});
+    QCOMPARE(dynamic.exitCode, 0);
+    QVERIFY2(dynamic.output.contains(QLatin1String("(NEEDED)")), qPrintable(dynamic.output));
+    QVERIFY2(!dynamic.output.contains(QLatin1String("PATH)")), qPrintable(dynamic.output));
 }
 
 void TestInstall::databaseIsTheBuiltOne()

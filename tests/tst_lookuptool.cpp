@@ -156,6 +156,10 @@ private slots:
     void unreadableInputIsReported_data();
     void unreadableInputIsReported();
     void databaseErrorNamesItsQuery();
+    void placeTooLongToSortIsNamed_data();
+    void wordsThatAreNoUtf8AreShown_data();
+    void wordsThatAreNoUtf8AreShown();
+    void placeTooLongToSortIsNamed();
     void databaseTextsLeaveSafely_data();
     void databaseTextsLeaveSafely();
     void hostileDatabaseIsRefusedAtOnce_data();
@@ -492,6 +496,65 @@ void TestLookupTool::databaseErrorNamesItsQuery()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.startsWith(QStringLiteral("lokara-lookup: standard input, line 1: 12345: string or blob too big")),
              qPrintable(result.err));
+}
+
+void TestLookupTool::placeTooLongToSortIsNamed_data()
+{
+    QTest::addColumn<QStringList>("search");
+    QTest::newRow("radius") << QStringList{"--radius", "20"};
+    QTest::newRow("within") << QStringList{"--within", "20"};
+    QTest::newRow("nearest") << QStringList{"--nearest", "2"};
+}
+
+// Each of its values is within the bound, both together are past it: SQLite cannot sort the
+// place, and the message names it as the window's does.
+void TestLookupTool::placeTooLongToSortIsNamed()
+{
+    QFETCH(QStringList, search);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.db"));
+    QVERIFY(WriteSqlDatabase(path, QStringLiteral("CREATE TABLE uscitiesdata (CITY TEXT, STATE TEXT, COUNTY TEXT, ZIPCODE TEXT, "
+                                                  "LATITUDE REAL, LONGITUDE REAL);"
+                                                  "INSERT INTO uscitiesdata VALUES ('Town', 'CA', 'County', '12347', 37.5, -122),"
+                                                  "(printf('%.*c', 600000, 'c'), 'CA', printf('%.*c', 600000, 'k'), '12345', "
+                                                  "37.51, -122)")));
+    const TRun result = run(QStringList{QStringLiteral("--database"), path, QStringLiteral("12347")} + search);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QStringLiteral("lokara-lookup: 12347: The search stops: the place with ZIP code 12345 holds more text "
+                                        "than the 1 MiB that Lokara reads of one place. Correct that place in the database "
+                                        "\"%1\".\n")
+                             .arg(path));
+}
+
+void TestLookupTool::wordsThatAreNoUtf8AreShown_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("err");
+    // The database is there under its Latin-1 name, but Qt cannot hand such a name to the system.
+    QTest::newRow("database") << "--database \"$1/Caf$(printf '\\351').db\" 94110"
+                              << "lokara-lookup: cannot open the database '{dir}/Caf\\xE9.db': its name is not UTF-8 text "
+                                 "(Invalid or incomplete multibyte or wide character). Rename the file, or make a link to it "
+                                 "whose name is.\n";
+    QTest::newRow("city") << "--database \"$1/cities.db\" \"Allst$(printf '\\366')n\" MA"
+                          << "lokara-lookup: Allst\\xF6n, MA: No such City/State combination found; did you mean Allston?\n";
+}
+
+// Words as the shell hands them over, in bytes that need not be UTF-8.
+void TestLookupTool::wordsThatAreNoUtf8AreShown()
+{
+    QFETCH(QString, words);
+    QFETCH(QString, err);
+    const QTemporaryDir folder;
+    const QByteArray dir = QFile::encodeName(folder.path());
+    QVERIFY(QFile::copy(m_fixture->path(), folder.filePath(QStringLiteral("cities.db"))));
+    QVERIFY(::link((dir + "/cities.db").constData(), (dir + "/Caf\xe9.db").constData()) == 0);
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + words, QStringLiteral(LOKARA_LOOKUP), folder.path()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString(err).replace(QStringLiteral("{dir}"), folder.path()));
+    QCOMPARE(process.exitCode(), 1);
 }
 
 void TestLookupTool::databaseTextsLeaveSafely_data()

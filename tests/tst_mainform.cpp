@@ -12,6 +12,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
+#include "grid/Column.h"
 #include "grid/GridCopyMenu.h"
 #include "grid/GridExport.h"
 
@@ -157,6 +158,8 @@ private slots:
     void gridAsksBeforeDeletingARow();
     void longTextsAreCutOnlyWhereLaidOut_data();
     void longTextsAreCutOnlyWhereLaidOut();
+    void longTextIsEditedWhole_data();
+    void longTextIsEditedWhole();
 
 private:
     void tabIntoStateBox(const QString &code);
@@ -821,6 +824,53 @@ void TestMainForm::longTextsAreCutOnlyWhereLaidOut()
     for (const QString &line : QGuiApplication::clipboard()->text().split(QLatin1Char('\n')))
         copied << line.split(QLatin1Char('\t'));
     QVERIFY(copied.contains(city + QLatin1Char('1')) && copied.contains(county));
+}
+
+void TestMainForm::longTextIsEditedWhole_data()
+{
+    QTest::addColumn<bool>("pickList");
+    QTest::newRow("line editor") << false;
+    QTest::newRow("pick list") << true;
+}
+
+// A cell's editor holds the whole value, so that leaving it unchanged posts it unchanged.
+void TestMainForm::longTextIsEditedWhole()
+{
+    QFETCH(bool, pickList);
+    const QString city = longText(QStringLiteral("Long City"));
+    std::vector<TCityRow> rows = CityFixture::sampleRows();
+    rows.push_back({city, QStringLiteral("CA"), QStringLiteral("San Francisco"), QStringLiteral("94998"), 37.76, -122.42});
+    const CityFixture fixture(rows);
+    m_window = OpenMainWindow(fixture.path(), &m_boxes);
+    const auto cleanUp = qScopeGuard([this] { m_window.reset(); });
+    TfLokaraMain &w = *m_window;
+    TClientDataSetGrid *grid = w.CDSGridDataUSCities;
+    w.edtZipCode->setText(QStringLiteral("94998"));
+    QTest::mouseClick(w.btnShowData, Qt::LeftButton);
+    QTest::mouseClick(w.radGroupMilesRadius->Button(4), Qt::LeftButton);
+    if (pickList) {
+        grid->Column(0)->SetPickList({QStringLiteral("Bend"), QStringLiteral("Salem")});
+        grid->Column(0)->SetButtonStyle(TColumnButtonStyle::cbsAuto);
+    }
+    QAbstractItemModel *model = grid->model();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::EditRole, city, 1, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    const QPersistentModelIndex cell = found.first();
+
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QWidget *editor = grid->indexWidget(cell);
+    QVERIFY(editor);
+    QCOMPARE(editor->metaObject()->userProperty().read(editor).toString().size(), city.size());
+    // Leaving the cell for another posts the editor's text.
+    const QModelIndex other = model->index(cell.row() == 0 ? 1 : 0, 2);
+    grid->scrollTo(other);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+    QVERIFY(!grid->indexWidget(cell));
+    QCOMPARE(cell.data(Qt::EditRole).toString(), city);
+    QCOMPARE(m_boxes.size(), 0);
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 // lokara-lookup: the place lookups and the searches around places and points, from the shell.
 
 #include "base/Exception.h"
+#include "base/FileNameBytes.h"
 #include "base/InstalledDatabase.h"
 #include "data/SqliteConnection.h"
 #include "search/AreaSearch.h"
@@ -31,10 +32,12 @@ void Print(std::FILE *stream, const QByteArray &text)
     std::fwrite(text.constData(), 1, size_t(text.size()), stream);
 }
 
-// Messages carry texts from the database too (names in SQLite's errors).
+// Messages carry texts from the database too (names in SQLite's errors), and the words typed,
+// whose bytes that are no UTF-8 are shown as the shell takes them.
 void PrintLine(std::FILE *stream, const QString &text)
 {
-    Print(stream, ((IsTerminal(stream) ? TerminalText(text) : text) + QLatin1Char('\n')).toUtf8());
+    const QString shown = ShownFileName(text);
+    Print(stream, ((IsTerminal(stream) ? TerminalText(shown) : shown) + QLatin1Char('\n')).toUtf8());
 }
 
 int Lookup(const TLookupArguments &arguments, const QString &databasePath)
@@ -45,6 +48,8 @@ int Lookup(const TLookupArguments &arguments, const QString &databasePath)
                                         [](const TLookupQuery &query) { return query.text == QLatin1String("-"); });
     if (readsInput && fcntl(STDIN_FILENO, F_GETFD) == -1)
         throw Exception(QStringLiteral("standard input: ") + qt_error_string(errno));
+    if (HoldsForeignBytes(databasePath))
+        throw Exception(QStringLiteral("cannot open the database '%1': %2").arg(databasePath, ForeignNameReason()));
     TSqliteConnection connection;
     connection.SetDatabasePath(databasePath);
     connection.Open();
@@ -110,6 +115,6 @@ int main(int argc, char *argv[])
     // No application object: a short-lived command pays for every millisecond of start-up.
     QStringList words;
     for (int i = 0; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
+        words << FileNameText(QByteArray(argv[i]));
     return CheckedOutput(Run(TLookupArguments::Parse(words)));
 }

@@ -68,10 +68,10 @@ bool TLookupRun::RunQueries(int input)
         AppendPoint(m_found, point);
         // A point typed is searched around wherever it is, on the equator and the prime meridian
         // too: the window's rule that a 0 means no place is about the coordinates it stores.
-        const TRadiusSearchPlan radius =
-            m_arguments.search == TLookupArguments::TSearch::Radius
-                ? TRadiusSearchPlan{RadiusStatement(RadiusBounds(point.latitude, point.longitude, m_arguments.radiusIndex)), QString()}
-                : TRadiusSearchPlan();
+        const TRadiusBounds bounds = RadiusBounds(point.latitude, point.longitude, m_arguments.radiusIndex);
+        const TRadiusSearchPlan radius = m_arguments.search == TLookupArguments::TSearch::Radius
+                                             ? TRadiusSearchPlan{RadiusStatement(bounds), QString(), bounds}
+                                             : TRadiusSearchPlan();
         return SearchAround(QStringLiteral("--near"), point, radius);
     }
     bool allFound = true;
@@ -225,7 +225,7 @@ bool TLookupRun::SearchAround(const QString &queryText, const std::optional<TGeo
             Report(queryText, radius.stopMessage);
             return false;
         }
-        m_circle.Box(radius.statement, centre, m_around);
+        m_circle.Box(radius, centre, m_around);
     } else if (!centre) {
         Report(queryText, kNoPoint);
         return false;
