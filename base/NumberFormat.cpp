@@ -2,13 +2,13 @@
 
 #include "base/TextTrim.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
+#include <string_view>
 
-QLocale UserNumberLocale()
+const QLocale &UserNumberLocale()
 {
     // Set up once per default locale (the system's, unless the program chose another):
     // changing the options copies the locale's data.
@@ -29,85 +29,6 @@ QLocale UserNumberLocale()
 
 namespace {
 
-// The C locale's general format of a normal or zero number whose shortest text that reads
-// back to it has at most 15 digits, written directly: QLocale takes ten times as long, and
-// lokara-lookup writes hundreds of thousands of numbers. Those digits are also the number
-// rounded to 15 digits, so the text is Qt's own; any other number is left to Qt (empty).
-QString PlainGeneral(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    if (!std::isfinite(value) || std::fabs(value) < std::numeric_limits<double>::min())
-        return QString();
-    // "-d.ddde+XX": the shortest digits and the decimal exponent.
-    char scientific[32];
-    const char *end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
-    const char *p = scientific + (value < 0);
-    char digits[20];
-    int count = 0;
-    for (; *p != 'e'; ++p) {
-        if (*p != '.')
-            digits[count++] = *p;
-    }
-    if (count > kFloatDigits)
-        return QString();
-    const bool negativeExponent = p[1] == '-';
-    int exponent = 0;
-    std::from_chars(p + 2, end, exponent);
-    if (negativeExponent)
-        exponent = -exponent;
-
-    char text[48];
-    int n = 0;
-    if (value < 0)
-        text[n++] = '-';
-    const auto append = [&](const char *from, int length) {
-        std::memcpy(text + n, from, size_t(length));
-        n += length;
-    };
-    // As printf's %g: an exponent for numbers below 1e-4 and from 1e15 on, at least two digits.
-    if (exponent < -4 || exponent >= kFloatDigits) {
-        text[n++] = digits[0];
-        if (count > 1) {
-            text[n++] = '.';
-            append(digits + 1, count - 1);
-        }
-        text[n++] = 'e';
-        text[n++] = negativeExponent ? '-' : '+';
-        if (std::abs(exponent) < 10)
-            text[n++] = '0';
-        n = int(std::to_chars(text + n, text + sizeof text, std::abs(exponent)).ptr - text);
-    } else if (exponent < 0) {
-        text[n++] = '0';
-        text[n++] = '.';
-        for (int i = 1; i < -exponent; ++i)
-            text[n++] = '0';
-        append(digits, count);
-    } else {
-        for (int i = 0; i <= exponent; ++i)
-            text[n++] = i < count ? digits[i] : '0';
-        if (count > exponent + 1) {
-            text[n++] = '.';
-            append(digits + exponent + 1, count - exponent - 1);
-        }
-    }
-    return QString::fromLatin1(text, n);
-}
-
-} // namespace
-
-QString FloatToStr(double value, const QLocale &locale)
-{
-    if (locale.language() == QLocale::C && locale.numberOptions() == QLocale::OmitGroupSeparator) {
-        const QString plain = PlainGeneral(value);
-        if (!plain.isEmpty())
-            return plain;
-    }
-    return locale.toString(value, 'g', kFloatDigits);
-}
-
-namespace {
-
 // Bidi and other format marks: some locales put them around signs and numbers.
 QString WithoutMarks(const QString &text)
 {
@@ -120,23 +41,174 @@ QString WithoutMarks(const QString &text)
     return plain;
 }
 
+// What writing and reading numbers needs of a locale.
+struct TLocaleSigns
+{
+    // The signs as they are read, without format marks.
+    QString point;
+    QString minus;
+    QString plus;
+    QString exponent;
+    // Whether the locale writes a number as C does but for its decimal point and exponent
+    // letter (ASCII digits, '-' and '+', one character for each of the two), and those two.
+    bool plain = false;
+    QChar plainPoint;
+    QChar plainExponent;
+};
+
+TLocaleSigns SignsOf(const QLocale &locale)
+{
+    const QString point = locale.decimalPoint();
+    const QString minus = locale.negativeSign();
+    const QString plus = locale.positiveSign();
+    const QString exponent = locale.exponential();
+    TLocaleSigns signs;
+    signs.point = WithoutMarks(point);
+    signs.minus = WithoutMarks(minus);
+    signs.plus = WithoutMarks(plus);
+    signs.exponent = WithoutMarks(exponent);
+    signs.plain = point.size() == 1 && exponent.size() == 1 && locale.zeroDigit() == QLatin1String("0") &&
+                  minus == QLatin1String("-") && plus == QLatin1String("+");
+    if (signs.plain) {
+        signs.plainPoint = point.at(0);
+        signs.plainExponent = exponent.at(0);
+    }
+    return signs;
+}
+
+// Looked up once per locale and thread: QLocale makes each sign a new string.
+const TLocaleSigns &Signs(const QLocale &locale)
+{
+    thread_local QLocale known;
+    thread_local TLocaleSigns signs = SignsOf(known);
+    if (locale != known) {
+        known = locale;
+        signs = SignsOf(locale);
+    }
+    return signs;
+}
+
+} // namespace
+
+QString FloatToStr(double value, const QLocale &locale)
+{
+    // QLocale takes thousands of instructions a number, which every coordinate shown pays.
+    // A value whose shortest text has at most 15 significant digits has those digits as its
+    // 15-digit form too, however a tie would be rounded; in a locale of plain signs they are
+    // written here as QLocale writes them (as C's %.15g does). Zero (whose sign QLocale
+    // drops), subnormal values (whose shortest text has fewer digits than their 15-digit
+    // form), longer values (which QLocale rounds half away from zero) and other signs are
+    // QLocale's to write.
+    const TLocaleSigns &signs = Signs(locale);
+    char shortest[32];
+    const char *end = shortest;
+    if (signs.plain && std::isfinite(value) && std::fabs(value) >= std::numeric_limits<double>::min())
+        end = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific).ptr;
+    // "-d.ddde-xx": the digits, then the exponent.
+    char digits[20];
+    int count = 0;
+    const char *c = shortest;
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c >= '0' && *c <= '9' && count < int(sizeof digits))
+            digits[count++] = *c;
+    }
+    if (count == 0 || count > kFloatDigits)
+        return locale.toString(value, 'g', kFloatDigits);
+    int exponent = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), end, exponent);
+
+    // At most 15 digits, a sign, a point, leading zeros down to 1e-4 or an exponent.
+    QChar written[32];
+    int length = 0;
+    const auto put = [&](QChar character) { written[length++] = character; };
+    const auto putDigits = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            put(QLatin1Char(digits[i]));
+    };
+    if (value < 0)
+        put(u'-');
+    if (exponent < -4 || exponent >= kFloatDigits) {
+        putDigits(0, 1);
+        if (count > 1) {
+            put(signs.plainPoint);
+            putDigits(1, count);
+        }
+        put(signs.plainExponent);
+        put(exponent < 0 ? u'-' : u'+');
+        const int magnitude = std::abs(exponent);
+        if (magnitude >= 100)
+            put(QLatin1Char(char('0' + magnitude / 100)));
+        put(QLatin1Char(char('0' + magnitude / 10 % 10)));
+        put(QLatin1Char(char('0' + magnitude % 10)));
+    } else if (exponent < 0) {
+        put(u'0');
+        put(signs.plainPoint);
+        for (int zero = exponent + 1; zero < 0; ++zero)
+            put(u'0');
+        putDigits(0, count);
+    } else {
+        const int whole = exponent + 1;
+        putDigits(0, std::min(count, whole));
+        for (int zero = count; zero < whole; ++zero)
+            put(u'0');
+        if (count > whole) {
+            put(signs.plainPoint);
+            putDigits(whole, count);
+        }
+    }
+    return QString(written, length);
+}
+
+namespace {
+
 // A number in the locale's own signs and digits (as FloatToStr writes it in any locale:
 // native digits, bidi marks, a locale's minus and exponent) turned into ASCII and read
 // directly; QLocale's parser, which also knows grouping, costs about a hundred times as
 // much and cannot read back what some locales write.
+// The text in ASCII when it holds only ASCII digits and a plain locale's signs, as FloatToStr
+// writes them there; else empty.
+std::string_view PlainAscii(const QString &text, const TLocaleSigns &signs, char (&ascii)[80])
+{
+    if (!signs.plain || (signs.plainExponent != u'e' && signs.plainExponent != u'E'))
+        return {};
+    qsizetype n = 0;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            ascii[n++] = char(c.unicode());
+        else if (c == u'e' || c == u'E')
+            ascii[n++] = 'e';
+        else if (c == signs.plainPoint)
+            ascii[n++] = '.';
+        else if (c == u'-' || c == QChar(0x2212))
+            ascii[n++] = '-';
+        else if (c == u'+' && n > 0)
+            ascii[n++] = '+';
+        else
+            return {};
+    }
+    return std::string_view(ascii, size_t(n));
+}
+
 bool ParsePlain(const QString &text, const QLocale &locale, double &value)
 {
     if (text.size() > 64)
         return false;
+    const TLocaleSigns &signs = Signs(locale);
+    char ascii[80];
+    if (const std::string_view plainAscii = PlainAscii(text, signs, ascii); !plainAscii.empty()) {
+        const auto [end, ec] = std::from_chars(plainAscii.data(), plainAscii.data() + plainAscii.size(), value,
+                                               std::chars_format::general);
+        return ec == std::errc() && end == plainAscii.data() + plainAscii.size() &&
+               std::any_of(plainAscii.begin(), plainAscii.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
     const QString plain = WithoutMarks(text);
-    const QString point = WithoutMarks(locale.decimalPoint());
-    const QString minus = WithoutMarks(locale.negativeSign());
-    const QString plus = WithoutMarks(locale.positiveSign());
-    const QString exponent = WithoutMarks(locale.exponential());
+    const QString &point = signs.point;
+    const QString &minus = signs.minus;
+    const QString &plus = signs.plus;
+    const QString &exponent = signs.exponent;
     const auto at = [&](qsizetype i, const QString &symbol, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
         return !symbol.isEmpty() && QStringView(plain).mid(i).startsWith(symbol, cs);
     };
-    char ascii[80];
     qsizetype n = 0;
     bool digits = false;
     for (qsizetype i = 0; i < plain.size();) {

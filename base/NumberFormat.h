@@ -4,7 +4,8 @@
 #include <QString>
 
 // The user's number format: the default locale (the system's), without group separators.
-QLocale UserNumberLocale();
+// One object per thread, set anew when the default locale changes.
+const QLocale &UserNumberLocale();
 
 // The significant digits of the general number format.
 inline constexpr int kFloatDigits = 15;

@@ -1,20 +1,27 @@
 #include "base/StringList.h"
 
+#include <algorithm>
+
 void TStringList::SetText(const QString &text)
 {
     // Lines end at CR LF, CR or LF; a final line break ends the last line without starting another.
     m_lines.clear();
-    qsizetype start = 0;
+    const QStringView view(text);
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        m_lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
+    qsizetype nextLf = view.indexOf(u'\n');
+    qsizetype nextCr = view.indexOf(u'\r');
+    qsizetype start = 0;
+    while (start < size) {
+        if (nextLf >= 0 && nextLf < start)
+            nextLf = view.indexOf(u'\n', start);
+        if (nextCr >= 0 && nextCr < start)
+            nextCr = view.indexOf(u'\r', start);
+        if (nextLf < 0 && nextCr < 0) {
+            m_lines.append(text.mid(start));
+            break;
+        }
+        const qsizetype end = nextLf < 0 ? nextCr : nextCr < 0 ? nextLf : std::min(nextLf, nextCr);
+        m_lines.append(text.mid(start, end - start));
+        start = end + (end == nextCr && end + 1 < size && text.at(end + 1) == u'\n' ? 2 : 1);
     }
-    if (start < size)
-        m_lines.append(text.mid(start));
 }

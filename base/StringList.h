@@ -6,7 +6,7 @@
 class TStringList
 {
 public:
-    QString Text() const { return m_lines.join(QLatin1Char('\n')); }
+    QString Text() const { return m_lines.size() == 1 ? m_lines.first() : m_lines.join(QLatin1Char('\n')); }
     void SetText(const QString &text);
     void Add(const QString &line) { m_lines.append(line); }
     qsizetype Count() const { return m_lines.size(); }

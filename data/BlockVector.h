@@ -17,10 +17,18 @@ public:
 
     void push_back(const T &value)
     {
-        if ((m_size >> kBlockBits) == m_blocks.size())
-            m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlockSize));
-        m_blocks[m_size >> kBlockBits][m_size & (kBlockSize - 1)] = value;
+        const size_t block = m_size >> kBlockBits;
+        if (block == m_blocks.size()) [[unlikely]]
+            AddBlock();
+        m_blocks[block][m_size & (kBlockSize - 1)] = value;
         ++m_size;
+    }
+
+    // Appends value until the array holds size elements.
+    void growTo(size_t size, const T &value)
+    {
+        while (m_size < size)
+            push_back(value);
     }
 
     // The last element's place is kept for the next push_back.
@@ -37,6 +45,9 @@ public:
     }
 
 private:
+    // Out of line, so that appending stays small enough to be inlined where it is called.
+    [[gnu::noinline]] void AddBlock() { m_blocks.push_back(std::make_unique_for_overwrite<T[]>(kBlockSize)); }
+
     std::vector<std::unique_ptr<T[]>> m_blocks;
     size_t m_size = 0;
 };

@@ -82,6 +82,8 @@ public:
     void Delete();
 
     const TRecordStore &Records() const { return m_records; }
+    // Bytes held for the rows, their orders and sort keys, for measuring.
+    size_t MemoryBytes() const { return m_records.MemoryBytes() + m_orders.MemoryBytes(); }
     // The stored row shown at a position of the current order; a record being inserted
     // answers the number it will get.
     int RecordAt(int position) const;

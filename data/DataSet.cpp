@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 
 #include "base/Exception.h"
+#include "data/FieldList.h"
 
 TDataSet::TDataSet(QObject *owner) : QObject(owner)
 {
@@ -93,7 +94,7 @@ std::vector<TFieldDef> TDataSet::FieldDefs() const
 TField *TDataSet::FindField(const QString &name) const
 {
     for (const auto &field : m_fields) {
-        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        if (SameFieldName(field->FieldName(), name))
             return field.get();
     }
     return nullptr;

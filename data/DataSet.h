@@ -53,6 +53,7 @@ public:
     // Values of the current record, for fields and for the provider; the record must exist.
     virtual TValueKind ValueKind(int fieldNo) const = 0;
     bool IsNullValue(int fieldNo) const { return ValueKind(fieldNo) == TValueKind::Null; }
+    // The value as the user sees it; NULL as empty text.
     virtual QString TextValue(int fieldNo) const = 0;
     virtual double FloatValue(int fieldNo) const = 0;
     virtual qint64 IntegerValue(int fieldNo) const = 0;

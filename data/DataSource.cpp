@@ -146,16 +146,28 @@ void TDataSource::SaveRecordsOfViews()
 
 void TDataSource::RestoreRecordsOfViews()
 {
-    // A view's current cell and selection follow their records to the new positions.
+    // A view's current cell and selection follow their records to the new positions. A few
+    // records are looked up one by one; for many, one table of every record's position is
+    // cheaper than a search each.
+    constexpr qsizetype kSearchedRecords = 16;
     const TClientDataSet *set = ClientDataSet();
-    // Stored rows run over every row ever stored, deleted ones and a record being inserted included.
-    std::vector<int> positionOfRecord(set ? size_t(set->Records().RowCount()) + 1 : 0, -1);
-    for (int position = 0; set && position < set->RecordCount(); ++position)
-        positionOfRecord[size_t(set->RecordAt(position))] = position;
+    std::vector<int> positionOfRecord;
+    if (set && m_savedIndexes.size() > kSearchedRecords) {
+        // Stored rows run over every row ever stored, deleted ones and a record being inserted included.
+        positionOfRecord.assign(size_t(set->Records().RowCount()) + 1, -1);
+        for (int position = 0; position < set->RecordCount(); ++position)
+            positionOfRecord[size_t(set->RecordAt(position))] = position;
+    }
+    const auto positionOf = [&](int record) {
+        if (!set || record < 0)
+            return -1;
+        if (positionOfRecord.empty())
+            return set->PositionOfRecord(record);
+        return size_t(record) < positionOfRecord.size() ? positionOfRecord[size_t(record)] : -1;
+    };
     QModelIndexList moved;
     for (qsizetype i = 0; i < m_savedIndexes.size(); ++i) {
-        const int record = m_savedRecords.at(i);
-        const int position = record >= 0 && size_t(record) < positionOfRecord.size() ? positionOfRecord[size_t(record)] : -1;
+        const int position = positionOf(m_savedRecords.at(i));
         moved << (position >= 0 ? index(position, m_savedIndexes.at(i).column()) : QModelIndex());
     }
     changePersistentIndexList(m_savedIndexes, moved);

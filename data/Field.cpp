@@ -29,7 +29,8 @@ bool TField::IsNull() const
 
 QString TField::AsString() const
 {
-    return IsNull() ? QString() : m_dataSet->TextValue(m_fieldNo);
+    // A data set writes NULL as empty text itself.
+    return m_fieldNo < 0 || !m_dataSet->HasCurrentRecord() ? QString() : m_dataSet->TextValue(m_fieldNo);
 }
 
 double TField::AsFloat() const

@@ -23,7 +23,9 @@ QString JoinFieldList(const QStringList &names)
 
 bool SameFieldName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Qt folds case one character to one, so texts of other lengths differ; names usually
+    // come as they are spelt. Both spare the folding.
+    return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
 }
 
 int IndexOfFieldName(const QStringList &names, const QString &name)

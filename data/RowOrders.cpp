@@ -49,6 +49,7 @@ bool Uses(const QString &fields, const QStringList &fieldNames)
 
 QStringList TRowOrders::Open(const TFieldResolver &fields)
 {
+    m_keys.Clear();
     m_open = true;
     m_count = m_store.RowCount();
     m_baseOrder.clear();
@@ -79,6 +80,7 @@ QStringList TRowOrders::Open(const TFieldResolver &fields)
 
 void TRowOrders::Close()
 {
+    m_keys.Clear();
     m_open = false;
     m_count = 0;
     m_shown = nullptr;
@@ -112,7 +114,7 @@ const TIndexDef *TRowOrders::Definition(const QString &name) const
     return index ? &index->def : nullptr;
 }
 
-TRowOrders::TOrder TRowOrders::BuildOrder(const TIndexDef &def, const TFieldResolver &fields) const
+TRowOrders::TOrder TRowOrders::BuildOrder(const TIndexDef &def, const TFieldResolver &fields)
 {
     const TKeyFlags flags = KeyFlags(def);
     for (const QString &name : SplitFieldList(def.DescFields)) {
@@ -122,7 +124,7 @@ TRowOrders::TOrder TRowOrders::BuildOrder(const TIndexDef &def, const TFieldReso
     std::vector<TSortKey> keys;
     for (int i = 0; i < flags.fields.size(); ++i)
         keys.push_back({fields(flags.fields.at(i)), flags.descending[size_t(i)], flags.caseInsensitive[size_t(i)]});
-    TOrder order = BuildSortOrder(m_store, keys);
+    TOrder order = m_keys.Order(keys);
     if (!m_deleted.empty())
         std::erase_if(order, [&](std::uint32_t row) { return m_deleted[row] != 0; });
 
@@ -232,7 +234,10 @@ bool TRowOrders::ShownOrderUses(const QStringList &fieldNames) const
 
 void TRowOrders::AddRow(std::uint32_t row, int basePosition, const TFieldResolver &fields)
 {
-    // Every order is built before any is replaced, so a refused row (a unique index) changes nothing.
+    // Every order is built before any is replaced, so a refused row (a unique index) changes
+    // nothing. The ranks are taken again with the new row; should the store take it back,
+    // the others keep their order in them.
+    m_keys.Clear();
     std::vector<TOrder> orders;
     orders.reserve(m_indexes.size());
     for (const auto &index : m_indexes)
@@ -280,18 +285,38 @@ void TRowOrders::RemoveRow(std::uint32_t row)
 
 void TRowOrders::Refresh(const QStringList &fieldNames, const TFieldResolver &fields)
 {
+    // The record was written whole, so any column's ranks may be out of date; when the
+    // orders are refused, the caller writes the old values back, and ranks taken with the
+    // new ones go too.
+    m_keys.Clear();
     std::vector<std::pair<TIndex *, TOrder>> orders;
-    for (const auto &index : m_indexes) {
-        if (Uses(index->def.Fields, fieldNames))
-            orders.emplace_back(index.get(), BuildOrder(index->def, fields));
-    }
     const bool fieldNamesChange = !m_fieldNames.isEmpty() && Uses(m_fieldNames, fieldNames);
-    TOrder fieldNamesOrder = fieldNamesChange ? BuildOrder(FieldNamesDef(m_fieldNames), fields) : TOrder();
+    TOrder fieldNamesOrder;
+    try {
+        for (const auto &index : m_indexes) {
+            if (Uses(index->def.Fields, fieldNames))
+                orders.emplace_back(index.get(), BuildOrder(index->def, fields));
+        }
+        if (fieldNamesChange)
+            fieldNamesOrder = BuildOrder(FieldNamesDef(m_fieldNames), fields);
+    } catch (...) {
+        m_keys.Clear();
+        throw;
+    }
     for (auto &[index, order] : orders)
         index->order = std::move(order);
     if (fieldNamesChange)
         m_fieldNamesOrder = std::move(fieldNamesOrder);
     Show();
+}
+
+size_t TRowOrders::MemoryBytes() const
+{
+    size_t bytes = m_keys.MemoryBytes() + (m_baseOrder.capacity() + m_fieldNamesOrder.capacity()) * sizeof(std::uint32_t) +
+                   m_deleted.capacity();
+    for (const auto &index : m_indexes)
+        bytes += sizeof(TIndex) + index->order.capacity() * sizeof(std::uint32_t);
+    return bytes;
 }
 
 void TRowOrders::Show()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/IndexDefs.h"
+#include "data/SortKeys.h"
 
 #include <QList>
 #include <QString>
@@ -31,7 +32,7 @@ public:
     // Finds a field's number by name; raises when the set has no such field.
     using TFieldResolver = std::function<int(const QString &name)>;
 
-    explicit TRowOrders(const TRecordStore &store) : m_store(store) {}
+    explicit TRowOrders(const TRecordStore &store) : m_store(store), m_keys(store) {}
 
     // Fresh rows: every kept index is built again over them. Gives the names of the
     // indexes whose fields the new rows lack; they are dropped.
@@ -76,6 +77,9 @@ public:
     // Sorts again the orders over fields whose values changed.
     void Refresh(const QStringList &fieldNames, const TFieldResolver &fields);
 
+    // Bytes held for the orders and the sort keys, for measuring.
+    size_t MemoryBytes() const;
+
 private:
     struct TIndex
     {
@@ -85,10 +89,12 @@ private:
     using TOrder = std::vector<std::uint32_t>;
 
     TIndex *FindIndex(const QString &name) const;
-    TOrder BuildOrder(const TIndexDef &def, const TFieldResolver &fields) const;
+    TOrder BuildOrder(const TIndexDef &def, const TFieldResolver &fields);
     void Show();
 
     const TRecordStore &m_store;
+    // The ranks of the columns the last order was built on, for the next one.
+    TSortKeys m_keys;
     bool m_open = false;
     int m_count = 0;
     // Held by pointer so that the shown order's address survives adding indexes.

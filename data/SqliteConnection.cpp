@@ -90,7 +90,9 @@ int TSqliteConnection::StatementProgress(void *connection)
 sqlite3 *TSqliteConnection::OpenHandle(const QByteArray &name, int flags)
 {
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    // Only the thread that opened the connection uses it, so it takes no mutex of its own
+    // (SQLite's multi-thread mode): else every value read from a row takes and releases one.
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);

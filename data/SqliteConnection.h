@@ -8,10 +8,11 @@
 struct sqlite3;
 
 // The connection to the city database: opened read-only, shared with other programs
-// (default locking, no login), never created by us. Whatever the file holds, a statement
-// on it stays bounded: it runs for StatementTimeLimit at most and no value grows past
-// MaxValueBytes. (Temporary files hold what a statement sorts: for a statement on a table,
-// never more than the file holds itself, and only while the statement may run.)
+// (default locking, no login), never created by us, used by one thread. Whatever the file
+// holds, a statement on it stays bounded: it runs for StatementTimeLimit at most and no
+// value grows past MaxValueBytes. (Temporary files hold what a statement sorts: for a
+// statement on a table, never more than the file holds itself, and only while the
+// statement may run.)
 class TSqliteConnection : public QObject
 {
     Q_OBJECT

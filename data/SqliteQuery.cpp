@@ -6,17 +6,28 @@
 
 namespace {
 
-// SQLite's rules for the affinity of a declared type, in SQLite's order of precedence.
-TFieldType TypeOfDeclaration(const QByteArray &declared)
+// SQLite's rules for the affinity of a declared type, in SQLite's order of precedence;
+// SQLite matches the names without regard to ASCII case.
+TFieldType TypeOfDeclaration(QByteArrayView declared)
 {
-    const QByteArray type = declared.toUpper();
-    if (type.contains("INT"))
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c; };
+    const auto contains = [&](QByteArrayView name) {
+        for (qsizetype at = 0; at + name.size() <= declared.size(); ++at) {
+            qsizetype same = 0;
+            while (same < name.size() && upper(declared[at + same]) == name[same])
+                ++same;
+            if (same == name.size())
+                return true;
+        }
+        return false;
+    };
+    if (contains("INT"))
         return TFieldType::ftLargeint;
-    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+    if (contains("CHAR") || contains("CLOB") || contains("TEXT"))
         return TFieldType::ftString;
-    if (type.contains("BLOB"))
+    if (contains("BLOB"))
         return TFieldType::ftBlob;
-    if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB"))
+    if (contains("REAL") || contains("FLOA") || contains("DOUB"))
         return TFieldType::ftFloat;
     return TFieldType::ftFMTBcd;
 }
@@ -53,7 +64,7 @@ void TSqliteQuery::InternalOpen()
     for (int column = 0; column < columns; ++column) {
         // A column without a declared type (an expression, or a column declared without one)
         // has no affinity: its values keep their own kinds.
-        const QByteArray declared = m_statement->ColumnDeclType(column);
+        const QByteArrayView declared = m_statement->ColumnDeclType(column);
         const TFieldType type = declared.isEmpty() ? TFieldType::ftVariant : TypeOfDeclaration(declared);
         defs.push_back({m_statement->ColumnName(column), type});
     }
@@ -129,9 +140,5 @@ std::string_view TSqliteQuery::Utf8Value(int fieldNo) const
 
 void TSqliteQuery::AppendRecord(TRecordStore &store) const
 {
-    // The copy into the result set is the hot path: two SQLite calls per value.
-    const int columns = FieldCount();
-    for (int column = 0; column < columns; ++column)
-        store.AppendValue(column, m_statement->ColumnValue(column));
-    store.EndRow();
+    m_statement->AppendRowTo(store);
 }

@@ -6,8 +6,10 @@
 
 TSqliteStatement::TSqliteStatement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
 {
+    // The length counts the terminating NUL, which QByteArray always has: else SQLite copies
+    // the statement to end it with one.
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()) + 1, &m_stmt, nullptr) != SQLITE_OK)
         Fail(QString());
     if (!m_stmt)
         throw ESQLiteError(QStringLiteral("The statement is empty: \"%1\"").arg(m_sql));
@@ -86,9 +88,9 @@ QString TSqliteStatement::ColumnName(int column) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
-QByteArray TSqliteStatement::ColumnDeclType(int column) const
+QByteArrayView TSqliteStatement::ColumnDeclType(int column) const
 {
-    return QByteArray(sqlite3_column_decltype(m_stmt, column));
+    return QByteArrayView(sqlite3_column_decltype(m_stmt, column));
 }
 
 TValueKind TSqliteStatement::ColumnKind(int column) const
@@ -142,4 +144,44 @@ std::string_view TSqliteStatement::ColumnUtf8(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+}
+
+void TSqliteStatement::AppendRowTo(TRecordStore &store) const
+{
+    // The copy into the result set is the hot path: each value is fetched once and read by
+    // its storage class. The connection's mutex (our connections have none) is held over the
+    // row, which makes the values sqlite3_column_value gives protected, as sqlite3_value_*
+    // needs them; the column functions would take it two or three times a value.
+    struct TMutexHeld
+    {
+        sqlite3_mutex *mutex;
+        explicit TMutexHeld(sqlite3_mutex *held) : mutex(held) { sqlite3_mutex_enter(mutex); }
+        ~TMutexHeld() { sqlite3_mutex_leave(mutex); }
+    } held(sqlite3_db_mutex(m_db));
+    const int columns = sqlite3_column_count(m_stmt);
+    for (int column = 0; column < columns; ++column) {
+        sqlite3_value *value = sqlite3_column_value(m_stmt, column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            store.AppendInteger(column, sqlite3_value_int64(value));
+            break;
+        case SQLITE_FLOAT:
+            store.AppendFloat(column, sqlite3_value_double(value));
+            break;
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+            store.AppendText(column, text ? std::string_view(text, size_t(sqlite3_value_bytes(value))) : std::string_view());
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto *bytes = static_cast<const char *>(sqlite3_value_blob(value));
+            store.AppendBlob(column, bytes ? std::string_view(bytes, size_t(sqlite3_value_bytes(value))) : std::string_view());
+            break;
+        }
+        default:
+            store.AppendNull(column);
+            break;
+        }
+    }
+    store.EndRow();
 }

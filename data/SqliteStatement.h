@@ -2,6 +2,7 @@
 
 #include "data/RecordStore.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <string_view>
 
@@ -31,8 +32,9 @@ public:
 
     int ColumnCount() const;
     QString ColumnName(int column) const;
-    // The declared type of the column's source, or empty for an expression.
-    QByteArray ColumnDeclType(int column) const;
+    // The declared type of the column's source, or empty for an expression; valid while
+    // the statement is.
+    QByteArrayView ColumnDeclType(int column) const;
     // SQLite's storage class of the value in the current row, as a kind of value.
     TValueKind ColumnKind(int column) const;
     // The value with its kind; its bytes valid until the next Step or Reset.
@@ -41,6 +43,8 @@ public:
     qint64 ColumnInt64(int column) const;
     // UTF-8 text of the value; valid until the next Step or Reset.
     std::string_view ColumnUtf8(int column) const;
+    // Appends the current row to a store, each value with its own kind.
+    void AppendRowTo(TRecordStore &store) const;
 
 private:
     [[noreturn]] void Fail(const QString &what) const;

@@ -99,7 +99,10 @@ TRadiusBounds RadiusBounds(double latitude, double longitude, int radiusIndex)
             double(lon + longitudeHalf)};
 }
 
-QString StatementNumber(double value)
+namespace {
+
+// StatementNumber's text written into out (room for 32 characters); gives its length.
+int WriteStatementNumber(double value, char *out)
 {
     // Step one: 18 significant digits, to nearest ("d.ddddddddddddddddde±x").
     char scientific[40];
@@ -133,32 +136,59 @@ QString StatementNumber(double value)
         length = 3;
     }
 
-    QString text;
-    text.reserve(length + 2);
+    char *at = out;
     if (value < 0)
-        text += QLatin1Char('-');
-    text += QLatin1String(whole, length - 2);
-    text += QLatin1Char('.');
-    text += QLatin1String(whole + length - 2, 2);
-    return text;
+        *at++ = '-';
+    at = std::copy(whole, whole + length - 2, at);
+    *at++ = '.';
+    at = std::copy(whole + length - 2, whole + length, at);
+    return int(at - out);
 }
+
+} // namespace
+
+QString StatementNumber(double value)
+{
+    char text[32];
+    return QString::fromLatin1(text, WriteStatementNumber(value, text));
+}
+
+namespace {
+
+// Writes the condition with each "%f" replaced by the next bound; gives its length.
+int WriteRadiusCondition(const TRadiusBounds &bounds, char *out)
+{
+    const double numbers[4] = {bounds.lowestLatitude, bounds.highestLatitude, bounds.lowestLongitude,
+                               bounds.highestLongitude};
+    int length = 0;
+    int next = 0;
+    for (const char *c = kCondition; *c; ++c) {
+        if (c[0] == '%' && c[1] == 'f') {
+            length += WriteStatementNumber(numbers[next++], out + length);
+            ++c;
+        } else {
+            out[length++] = *c;
+        }
+    }
+    return length;
+}
+
+} // namespace
 
 QString RadiusCondition(const TRadiusBounds &bounds)
 {
-    const QString numbers[4] = {StatementNumber(bounds.lowestLatitude), StatementNumber(bounds.highestLatitude),
-                                StatementNumber(bounds.lowestLongitude), StatementNumber(bounds.highestLongitude)};
-    static const QStringList parts = QString::fromLatin1(kCondition).split(QStringLiteral("%f"));
-    QString condition;
-    condition.reserve(100);
-    condition += parts.at(0);
-    for (int i = 0; i < 4; ++i)
-        condition += numbers[i] + parts.at(i + 1);
-    return condition;
+    char condition[sizeof kCondition + 4 * 32];
+    return QString::fromLatin1(condition, WriteRadiusCondition(bounds, condition));
 }
 
 QString RadiusStatement(const TRadiusBounds &bounds)
 {
-    return QLatin1String(kSelect) + RadiusCondition(bounds) + QLatin1String(kOrder);
+    // Written in one buffer: the statement is made for every search.
+    char statement[sizeof kSelect + sizeof kCondition + 4 * 32 + sizeof kOrder];
+    char *at = std::copy(kSelect, kSelect + sizeof kSelect - 1, statement);
+    at += WriteRadiusCondition(bounds, at);
+    at = std::copy(kOrder, kOrder + sizeof kOrder - 1, at);
+    return QString::fromLatin1(statement, int(at - statement));
 }
 
 TRadiusSearchPlan PlanRadiusSearch(const QString &storedLatitude, const QString &storedLongitude, int radiusIndex)

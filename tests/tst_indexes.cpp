@@ -58,6 +58,8 @@ private slots:
     void reopeningWithoutTheFieldsDropsTheIndex();
     void editsKeepTheOrderInStep();
     void viewsFollowTheirRecords();
+    void everyCellKeptFollowsItsRecord_data();
+    void everyCellKeptFollowsItsRecord();
     void indexFieldNamesOrder();
     void recordEdits_data();
     void recordEdits();
@@ -65,6 +67,8 @@ private slots:
     void refusedPostLeavesTheSetAsItWas();
     void editLandsOnTheRecordAskedFor_data();
     void editLandsOnTheRecordAskedFor();
+    void aNewIndexSeesTheChangedRows_data();
+    void aNewIndexSeesTheChangedRows();
 
 private:
     std::unique_ptr<CityFixture> m_fixture;
@@ -274,6 +278,39 @@ void TestIndexes::viewsFollowTheirRecords()
     QVERIFY(!current.isValid());
 }
 
+void TestIndexes::everyCellKeptFollowsItsRecord_data()
+{
+    QTest::addColumn<int>("cells");
+    QTest::newRow("one cell") << 1;
+    QTest::newRow("every cell") << 24;
+}
+
+void TestIndexes::everyCellKeptFollowsItsRecord()
+{
+    QFETCH(int, cells);
+    ResultChain chain(m_fixture->path());
+    QAbstractItemModelTester tester(chain.source, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    chain.fill(kStatement);
+    QList<QPersistentModelIndex> kept;
+    QStringList before;
+    QList<int> rowsBefore;
+    for (int cell = 0; cell < cells; ++cell) {
+        kept << QPersistentModelIndex(chain.source->index(cell % 6, cell / 6));
+        before << chain.source->index(cell % 6, 2).data().toString() + QLatin1Char('/') + QString::number(cell / 6);
+        rowsBefore << cell % 6;
+    }
+    chain.set->AddIndex(QStringLiteral("SortGrid"), QStringLiteral("CITY"), ixCaseInsensitive | ixDescending);
+    chain.set->SetIndexName(QStringLiteral("SortGrid"));
+    QStringList after;
+    QList<int> rowsAfter;
+    for (const QPersistentModelIndex &cell : std::as_const(kept)) {
+        after << chain.source->index(cell.row(), 2).data().toString() + QLatin1Char('/') + QString::number(cell.column());
+        rowsAfter << cell.row();
+    }
+    QCOMPARE(after, before);
+    QVERIFY(rowsAfter != rowsBefore);
+}
+
 void TestIndexes::indexFieldNamesOrder()
 {
     ResultChain chain(m_fixture->path());
@@ -447,6 +484,55 @@ void TestIndexes::editLandsOnTheRecordAskedFor()
         cities << set.DisplayText(p, 2) + QLatin1Char('=') + set.DisplayText(p, 0);
     QVERIFY2(cities.contains(zip + QStringLiteral("=Chosen")), qPrintable(cities.join(QLatin1Char(' '))));
     QCOMPARE(cities.filter(QStringLiteral("=Chosen")).size(), 1);
+}
+
+void TestIndexes::aNewIndexSeesTheChangedRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("an edit posted") << "edit";
+    QTest::newRow("a refused edit dropped") << "refused";
+    QTest::newRow("a record inserted") << "insert";
+    QTest::newRow("a record deleted") << "delete";
+    QTest::newRow("the rows read anew") << "reopen";
+}
+
+void TestIndexes::aNewIndexSeesTheChangedRows()
+{
+    QFETCH(QString, change);
+    // The same change on two sets, one of which was sorted by the field before it: an index
+    // built afterwards orders both alike. A refused edit leaves its set as it was.
+    ResultChain sortedBefore(m_fixture->path());
+    ResultChain fresh(m_fixture->path());
+    sortedBefore.fill(kStatement);
+    fresh.fill(kStatement);
+    sortedBefore.set->AddIndex(QStringLiteral("Before"), QStringLiteral("CITY"), {});
+    sortedBefore.set->SetIndexName(QStringLiteral("Before"));
+    sortedBefore.set->DeleteIndex(QStringLiteral("Before"));
+    for (ResultChain *chain : {&sortedBefore, &fresh}) {
+        TClientDataSet &set = *chain->set;
+        if (change == QLatin1String("edit")) {
+            QVERIFY(set.SetDisplayText(1, 0, QStringLiteral("aaa")));
+            set.Post();
+        } else if (change == QLatin1String("refused") && chain == &sortedBefore) {
+            set.AddIndex(QStringLiteral("Unique"), QStringLiteral("CITY"), ixUnique);
+            QVERIFY(set.SetDisplayText(1, 0, QStringLiteral("beta")));
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, set.Post());
+            set.Cancel();
+        } else if (change == QLatin1String("insert")) {
+            set.SetRecNo(2);
+            set.Insert();
+            QVERIFY(set.SetDisplayText(2, 0, QStringLiteral("Beta")));
+            set.Post();
+        } else if (change == QLatin1String("delete")) {
+            set.SetRecNo(0);
+            set.Delete();
+        } else if (change == QLatin1String("reopen")) {
+            chain->fill(kStatement + QStringLiteral(" DESC"));
+        }
+        set.AddIndex(QStringLiteral("After"), QStringLiteral("CITY"), {});
+        set.SetIndexName(QStringLiteral("After"));
+    }
+    QCOMPARE(shownZips(*sortedBefore.set), shownZips(*fresh.set));
 }
 
 QTEST_GUILESS_MAIN(TestIndexes)
