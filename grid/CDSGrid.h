@@ -102,19 +102,15 @@ public:
     int TitleColOffset() const { return (m_options & dgIndicator) ? 1 : 0; }
     int ColumnIndexOfField(const TField *field) const { return m_columns->IndexOfField(field); }
     int GetSortMark(int index) const { return m_sort->GetSortMark(index); }
-    void SetSortMark(int index, int value) { m_sort->SetSortMark(index, value); }
 
-    using TSortIndexInfo = TColumnSort::TSortIndexInfo;
-
-    // The shift state of the last press of a mouse button in the grid.
+    // The shift state of the last press of a mouse button in the grid, its title row's included.
     void MouseDown(Qt::MouseButton, TShiftState shift, int, int) { FMouseShift = shift; }
+    // Sorts by the column when TitleSort is on (Shift held at the press: by several), then
+    // reports the click to OnTitleClick.
     void TitleClick(TColumn *column);
+    // The title sort's own, after an open cell editor has handed its text over.
     void SortByColumn(TColumn *column, bool multi, const QString &indexName);
     void ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *column);
-    static TSortIndexInfo GetSortIndexInfo(TDataSource *dataSource, const QString &indexName)
-    {
-        return TColumnSort::GetSortIndexInfo(dataSource, indexName);
-    }
     void RefreshSortMarks(const QString &indexName) { m_sort->RefreshSortMarks(indexName); }
     void ClearSortMarks() { m_sort->ClearSortMarks(); }
 
@@ -160,7 +156,9 @@ private:
     // EndCellEditor at an event boundary: false, the error shown, when the text was refused.
     bool TryEndCellEditor();
     void FitRowHeight();
-    void OnTitleClicked(int section);
+    void OnTitleClicked(int section, TShiftState shift);
+    // Widens each marked title shown that is narrower than its caption beside the marker.
+    void FitMarkedTitles();
 
     TGridTitleHeader *m_titleHeader;
     TGridIndicator *m_indicator;

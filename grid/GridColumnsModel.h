@@ -40,6 +40,8 @@ public:
     // Around a change of the columns as a whole; nested pairs make one reset of the model.
     void BeginChange();
     void EndChange();
+    // Between BeginChange and the reset at its end: the sections still show the columns before it.
+    bool Changing() const { return m_changeDepth > 0; }
     // One column's field or look changed.
     void ColumnChanged(const TColumn *column);
 

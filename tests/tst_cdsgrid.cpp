@@ -241,6 +241,7 @@ private slots:
     void everyTitleCellGoesThroughDrawCell();
     void titleCellMarkers_data();
     void titleCellMarkers();
+    void markedTitleIsFittedBeforeItIsPainted();
     void headerShowsTheSortMarkers();
     void narrowMarkedTitleIsWidenedAfterPainting();
     void doubleClickOnATitleCountsAsTwoClicks_data();
@@ -615,7 +616,7 @@ QString TestCDSGrid::columnMarksText() const
 QString TestCDSGrid::headerMarkerFaults()
 {
     QHeaderView *header = m_grid->horizontalHeader();
-    // Painting asks for the widening; the title row is looked at once it is done.
+    // The title row painted, and what its painting set off run, before it is looked at.
     header->viewport()->grab();
     QCoreApplication::processEvents();
     const QImage image = header->viewport()->grab().toImage();
@@ -1105,7 +1106,8 @@ void TestCDSGrid::titleCellMarkers_data()
                                      << "" << QPoint() << false << false << false;
     QTest::newRow("beyond the end of the marks") << QList<int>{0, 0, 0, 1} << true << 5 << true << 18 << 1 << true
                                                  << none << "" << QPoint() << false << false << false;
-    QTest::newRow("data cell") << county << true << 3 << false << 18 << 1 << true << none << "" << QPoint() << false
+    // The marked column is fitted when its width is set, whatever cell is drawn afterwards.
+    QTest::newRow("data cell") << county << true << 3 << false << 18 << 1 << true << none << "" << QPoint() << true
                                << false << false;
     QTest::newRow("own title font, caption + 15 is widened")
         << county << true << 3 << true << 18 << 15 << true << up << "1" << QPoint(188, 6) << true << true << false;
@@ -1163,13 +1165,14 @@ void TestCDSGrid::titleCellMarkers()
     const QRect cell(200 - cellWidth, 0, cellWidth, height);
     const TGridDrawState state = fixed ? TGridDrawState(gdFixed) : TGridDrawState(gdSelected | gdFocused);
 
+    const int widthBeforePainting = index >= 0 ? m_grid->ColumnWidth(index) : 0;
     const TDrawnCell blank = drawTitleCell(column, cell, state, false);
     const TDrawnCell drawn = drawTitleCell(column, cell, state, true);
     QCOMPARE(drawn.pen, blank.pen);
     QCOMPARE(drawn.font, blank.font);
     if (index >= 0) {
-        // Painting never resizes a column; the widening follows it.
-        QCOMPARE(m_grid->ColumnWidth(index), cellWidth);
+        // Painting never resizes a column: a marked one was fitted when its width was set.
+        QCOMPARE(m_grid->ColumnWidth(index), widthBeforePainting);
         QCoreApplication::processEvents();
         const int expectedWidth = widened ? captionWidth + 16 : cellWidth;
         QCOMPARE(m_grid->ColumnWidth(index), expectedWidth);
@@ -1188,6 +1191,20 @@ void TestCDSGrid::titleCellMarkers()
     QCOMPARE(markerFaults(drawn.image, blank.image, arrow, number, numberBox, numberFont,
                           ownTitleFont ? kOwnTitleText : kTitleText, ownTitleFont ? kOwnTitleBack : kTitleBack),
              QString());
+}
+
+void TestCDSGrid::markedTitleIsFittedBeforeItIsPainted()
+{
+    const int county = m_grid->ColumnIndexOfField(&m_set->FieldByName(QStringLiteral("COUNTY")));
+    m_grid->SetColumnWidth(county, 1);
+    m_grid->SortByColumn(m_grid->Column(county), false, QStringLiteral("SortGrid"));
+    const int needed =
+        QFontMetrics(m_grid->horizontalHeader()->font()).horizontalAdvance(m_grid->Column(county)->Title()->Caption()) + 16;
+    QCOMPARE(m_grid->ColumnWidth(county), needed);
+    QCOMPARE(m_grid->horizontalHeader()->sectionSize(sectionOfColumn(county)), needed);
+    // Narrowed again by code, it is fitted again.
+    m_grid->SetColumnWidth(county, 1);
+    QCOMPARE(m_grid->ColumnWidth(county), needed);
 }
 
 void TestCDSGrid::headerShowsTheSortMarkers()
