@@ -24,6 +24,10 @@ class TGridColumnsModel : public QAbstractTableModel
     Q_DISABLE_COPY_MOVE(TGridColumnsModel)
 
 public:
+    // The title's answer whether its column's field holds text (a bool): its cells are texts
+    // to a spreadsheet even where they look like numbers.
+    static constexpr int TextColumnRole = Qt::UserRole + 1;
+
     // palette: the widget whose palette turns system colours into paint colours.
     TGridColumnsModel(TDBGridColumns &columns, const QWidget *palette, QObject *parent = nullptr);
 
