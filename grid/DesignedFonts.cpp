@@ -1,0 +1,14 @@
+#include "grid/DesignedFonts.h"
+
+#include <QFontDatabase>
+
+void RegisterDesignedFonts()
+{
+    static const bool registered = [] {
+        bool found = true;
+        for (const char *file : {"tahoma.ttf", "ms_sans_serif.ttf"})
+            found &= QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file)) >= 0;
+        return found;
+    }();
+    Q_UNUSED(registered);
+}
