@@ -17,7 +17,7 @@ QFont TSortMarker::NumberFont(const QFont &titleFont)
 
 int TSortMarker::NeededWidth(const TTitleLook &title)
 {
-    return QFontMetrics(title.font).horizontalAdvance(title.caption) + 16;
+    return QFontMetrics(title.font).horizontalAdvance(title.caption) + kTriangleLeft;
 }
 
 void TSortMarker::Paint(QPainter *canvas, const QRect &cell, int mark, const TTitleLook &title, const QColor &shade,
@@ -38,7 +38,7 @@ void TSortMarker::Paint(QPainter *canvas, const QRect &cell, int mark, const TTi
     const QFont numberFont = NumberFont(title.font);
     const QFontMetrics numberMetrics(numberFont);
     const QString number = QString::number(qAbs(qint64(mark)));
-    const QPoint numberAt(right - 12, ascending ? top + 6 : top + 4);
+    const QPoint numberAt(right - kNumberLeft, top + (ascending ? kNumberTopAscending : kNumberTopDescending));
     canvas->fillRect(QRect(numberAt, QSize(numberMetrics.horizontalAdvance(number), numberMetrics.height())),
                      title.back);
     canvas->setFont(numberFont);
@@ -47,9 +47,9 @@ void TSortMarker::Paint(QPainter *canvas, const QRect &cell, int mark, const TTi
 
     // The triangle over it, with the caller's pen in the marker colours: the edge from P1 to
     // the tip shaded, the other two highlighted.
-    const QPoint p1(right - 16, ascending ? bottom - 4 : top + 4);
-    const QPoint p2(right - 10, ascending ? top + 4 : bottom - 4);
-    const QPoint p3(right - 4, p1.y());
+    const QPoint p1(right - kTriangleLeft, ascending ? bottom - kTriangleInset : top + kTriangleInset);
+    const QPoint p2(right - kTriangleTip, ascending ? top + kTriangleInset : bottom - kTriangleInset);
+    const QPoint p3(right - kTriangleRight, p1.y());
     QPen pen = callerPen;
     pen.setColor(shade);
     canvas->setPen(pen);

@@ -9,6 +9,7 @@
 #include "data/DataSource.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
+#include "grid/SortMarker.h"
 #include "grid/CheckListBox.h"
 #include "grid/ColumnLayout.h"
 #include "grid/GridRecordKeys.h"
@@ -630,10 +631,12 @@ QString TestCDSGrid::headerMarkerFaults()
         const int right = cell.x() + cell.width();
         const int bottom = cell.height();
         const int mark = m_grid->GetSortMark(i + m_grid->TitleColOffset());
-        const bool pointsUp = image.pixelColor(right - 16, bottom - 4) == kShade &&
-                              image.pixelColor(right - 10, 4) == kHighlight;
-        const bool pointsDown = image.pixelColor(right - 16, 4) == kShade &&
-                                image.pixelColor(right - 10, bottom - 4) == kHighlight;
+        const int left = right - TSortMarker::kTriangleLeft;
+        const int tip = right - TSortMarker::kTriangleTip;
+        const int inset = TSortMarker::kTriangleInset;
+        const bool pointsUp = image.pixelColor(left, bottom - inset) == kShade && image.pixelColor(tip, inset) == kHighlight;
+        const bool pointsDown =
+            image.pixelColor(left, inset) == kShade && image.pixelColor(tip, bottom - inset) == kHighlight;
         if (mark == 0) {
             if (pointsUp || pointsDown)
                 faults << name + QStringLiteral(" shows a marker");
@@ -645,11 +648,14 @@ QString TestCDSGrid::headerMarkerFaults()
         const QFont titleFont = own ? column->Title()->Font().ToQFont() : header->font();
         const QString number = QString::number(qAbs(mark));
         const QString numberFault =
-            numberFaults(image, QPoint(right - 12, mark > 0 ? 6 : 4), number, TClientDataSetGrid::SortNumberFont(titleFont),
+            numberFaults(image,
+                         QPoint(right - TSortMarker::kNumberLeft,
+                                mark > 0 ? TSortMarker::kNumberTopAscending : TSortMarker::kNumberTopDescending),
+                         number, TClientDataSetGrid::SortNumberFont(titleFont),
                          own ? kOwnTitleText : kTitleText, own ? kOwnTitleBack : kTitleBack);
         if (!numberFault.isEmpty())
             faults << name + QLatin1Char(' ') + numberFault;
-        const int needed = QFontMetrics(titleFont).horizontalAdvance(column->Title()->Caption()) + 16;
+        const int needed = QFontMetrics(titleFont).horizontalAdvance(column->Title()->Caption()) + TSortMarker::kTriangleLeft;
         if (cell.width() < needed)
             faults << name + QStringLiteral(" is %1 wide, its caption and marker need %2").arg(cell.width()).arg(needed);
     }
@@ -1199,7 +1205,8 @@ void TestCDSGrid::markedTitleIsFittedBeforeItIsPainted()
     m_grid->SetColumnWidth(county, 1);
     m_grid->SortByColumn(m_grid->Column(county), false, QStringLiteral("SortGrid"));
     const int needed =
-        QFontMetrics(m_grid->horizontalHeader()->font()).horizontalAdvance(m_grid->Column(county)->Title()->Caption()) + 16;
+        QFontMetrics(m_grid->horizontalHeader()->font()).horizontalAdvance(m_grid->Column(county)->Title()->Caption()) +
+        TSortMarker::kTriangleLeft;
     QCOMPARE(m_grid->ColumnWidth(county), needed);
     QCOMPARE(m_grid->horizontalHeader()->sectionSize(sectionOfColumn(county)), needed);
     // Narrowed again by code, it is fitted again.
