@@ -89,7 +89,7 @@ public:
     // Signals notify; hooks ask. A question to whoever talks to the user is a hook: one
     // function member that returns the answer, set by the window that shows it. A signal with
     // a pointer for the answer would lose it to a queued connection or a second receiver.
-    // OnTitleClick is the grid's classic event and keeps that form.
+    // OnTitleClick asks nothing but has the same form: one handler, handed the clicked column.
     std::function<void(TColumn *column)> OnTitleClick;
     // Before a row is deleted (Ctrl+Delete): true deletes it. Unset, the row is deleted.
     std::function<bool(const QString &question)> DeleteConfirmation;

@@ -1,5 +1,5 @@
 // lokara-makedb SOURCE OUTPUT: builds the city database from the GeoNames US postal-code file
-// or from the classic Access city file, told apart by the file's content.
+// or from an Access city file (USCities.mdb), told apart by the file's content.
 
 #include "citydb/AccessImport.h"
 #include "data/AccessFile.h"
