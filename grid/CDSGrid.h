@@ -119,8 +119,6 @@ public:
     void DrawCell(QPainter *canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
     // The grid column whose title is the header section, or -1.
     int GridColumnOfSection(int section) const override;
-    // The face of the sort position in a title drawn with titleFont.
-    static QFont SortNumberFont(const QFont &titleFont) { return TSortMarker::NumberFont(titleFont); }
 
     // What the indicator column shows at a row.
     TGridIndicator::TMark IndicatorMark(int row) const override;

@@ -651,7 +651,7 @@ QString TestCDSGrid::headerMarkerFaults()
             numberFaults(image,
                          QPoint(right - TSortMarker::kNumberLeft,
                                 mark > 0 ? TSortMarker::kNumberTopAscending : TSortMarker::kNumberTopDescending),
-                         number, TClientDataSetGrid::SortNumberFont(titleFont),
+                         number, TSortMarker::NumberFont(titleFont),
                          own ? kOwnTitleText : kTitleText, own ? kOwnTitleBack : kTitleBack);
         if (!numberFault.isEmpty())
             faults << name + QLatin1Char(' ') + numberFault;
@@ -1191,7 +1191,7 @@ void TestCDSGrid::titleCellMarkers()
         QCOMPARE(drawn.image, blank.image);
         return;
     }
-    const QFont numberFont = TClientDataSetGrid::SortNumberFont(titleFont);
+    const QFont numberFont = TSortMarker::NumberFont(titleFont);
     const QFontMetrics metrics(numberFont);
     const QRect numberBox(numberAt, QSize(metrics.horizontalAdvance(number), metrics.height()));
     QCOMPARE(markerFaults(drawn.image, blank.image, arrow, number, numberBox, numberFont,
