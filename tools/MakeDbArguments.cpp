@@ -37,27 +37,18 @@ TMakeDbArguments TMakeDbArguments::Parse(const QStringList &arguments)
     QCommandLineParser parser;
     const TMakeDbOptions options(parser);
     TMakeDbArguments result;
-    if (!parser.parse(arguments)) {
-        result.problem = parser.errorText();
-        return result;
-    }
-    if (parser.isSet(options.help)) {
-        result.action = TAction::Help;
-        return result;
-    }
-    if (parser.isSet(options.version)) {
-        result.action = TAction::Version;
-        return result;
-    }
+    const bool parsed = parser.parse(arguments);
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 2) {
+    if (!parsed)
+        result.problem = parser.errorText();
+    else if (parser.isSet(options.help))
+        result.action = TAction::Help;
+    else if (parser.isSet(options.version))
+        result.action = TAction::Version;
+    else if (files.size() != 2)
         result.problem = QStringLiteral("expected SOURCE and OUTPUT");
-        return result;
-    }
-    result.action = TAction::Build;
-    result.source = files.at(0);
-    result.output = files.at(1);
-    result.progress = parser.isSet(options.progress);
+    else
+        result = {TAction::Build, QString(), files.at(0), files.at(1), parser.isSet(options.progress)};
     return result;
 }
 
