@@ -4,7 +4,7 @@
 #include "base/ExceptionHandler.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "grid/ColumnLayout.h"
+#include "grid/columns/ColumnLayout.h"
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColumnsModel.h"
 #include "grid/GridCopyMenu.h"

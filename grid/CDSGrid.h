@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/FieldList.h"
-#include "grid/Color.h"
-#include "grid/ColumnDefaults.h"
-#include "grid/ColumnSort.h"
+#include "grid/columns/Color.h"
+#include "grid/columns/ColumnDefaults.h"
+#include "grid/columns/ColumnSort.h"
 #include "grid/ColumnsGrid.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 #include "grid/GridDrawState.h"
 #include "grid/GridIndicator.h"
 #include "grid/GridOptions.h"

@@ -3,8 +3,8 @@
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
-#include "grid/Color.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/Color.h"
+#include "grid/columns/DBGridColumns.h"
 
 #include <QBrush>
 #include <QFont>

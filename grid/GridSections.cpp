@@ -1,7 +1,7 @@
 #include "grid/GridSections.h"
 
 #include "data/Field.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 #include "grid/GridColumnsModel.h"
 #include "grid/PickListDelegate.h"
 

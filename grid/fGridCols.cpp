@@ -5,7 +5,7 @@
 #include "data/Field.h"
 #include "grid/CheckListBox.h"
 #include "grid/ColumnsGrid.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 #include "grid/DesignedFonts.h"
 
 #include <QFrame>

@@ -11,7 +11,7 @@
 #include "grid/CDSGrid.h"
 #include "grid/SortMarker.h"
 #include "grid/CheckListBox.h"
-#include "grid/ColumnLayout.h"
+#include "grid/columns/ColumnLayout.h"
 #include "grid/GridRecordKeys.h"
 #include "grid/fGridCols.h"
 
