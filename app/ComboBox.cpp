@@ -7,9 +7,9 @@
 
 namespace {
 
-// The character a key types, as the classic key-press event sees it: Ctrl with a letter
-// types a control character, Ctrl+Backspace the character 127; keys that type nothing
-// (arrows, F4, Tab, Delete) give none.
+// The character a key types, as OnKeyPress is handed it, so that a filter there refuses
+// control characters too: Ctrl with a letter types a control character, Ctrl+Backspace
+// the character 127; keys that type nothing (arrows, F4, Tab, Delete) give none.
 QChar TypedCharacter(const QKeyEvent *event)
 {
     const int key = event->key();

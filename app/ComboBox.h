@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// A drop-down combo box with an edit field that behaves as the classic one: typed letters
-// select the first entry that begins with them (without regard to case, completing the
+// A drop-down combo box with an edit field, from which a state is picked by typing its
+// code: typed letters select the first entry that begins with them (without regard to case, completing the
 // rest inline, also when they replace a selection), text that matches no entry selects
 // none, and Enter inserts nothing. OnKeyPress sees every typed character first and may
 // swallow it by setting it to 0; text an input method commits passes it character by character.

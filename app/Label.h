@@ -2,8 +2,9 @@
 
 #include <QLabel>
 
-// A label that, like the classic auto-sizing label, takes the width of its caption
-// whenever the caption changes; the designed geometry holds until then. It holds the
+// A label that takes the width of its caption whenever the caption changes, so that a
+// latitude, longitude or county shown is not cut at the width designed for the empty
+// caption; the designed geometry holds until then. It holds the
 // caption as far as a label shows it (ShownText).
 class TLabel : public QLabel
 {

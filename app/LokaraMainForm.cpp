@@ -1,6 +1,5 @@
 #include "app/LokaraMainForm.h"
 
-#include "app/Application.h"
 #include "app/ComboBox.h"
 #include "app/Label.h"
 #include "app/LinkLabel.h"
@@ -14,6 +13,7 @@
 #include "data/SqliteConnection.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
+#include "grid/DesignedFonts.h"
 #include "search/CityTable.h"
 #include "search/PlaceLookup.h"
 #include "search/PlaceQuery.h"
@@ -33,12 +33,18 @@
 #include <QShowEvent>
 #include <QUrl>
 
+#include <iterator>
+
 TfLokaraMain *fLokaraMain = nullptr;
 
 namespace {
 
 const QString kBookUrl = QStringLiteral(LOKARA_BOOK_URL);
 const QString kContactEmail = QStringLiteral(LOKARA_CONTACT_EMAIL);
+
+// The grid's designed column widths in pixels, in the order the radius search selects its
+// fields: CITY, STATE, COUNTY, ZIPCODE, LATITUDE, LONGITUDE.
+constexpr int kRadiusColumnWidths[] = {144, 44, 144, 56, 100, 100};
 
 const QColor kNavy(0, 0, 128);
 const QColor kGreen(0, 128, 0);
@@ -131,6 +137,7 @@ TfLokaraMain::TfLokaraMain(const QString &databasePath, QWidget *parent)
 
     ADOConnectionUSCities->SetDatabasePath(databasePath);
     ADOQueryUSCities->SetConnection(ADOConnectionUSCities);
+    // The designed statement, which the radius search replaces before the query first opens.
     ADOQueryUSCities->SQL().Add(QStringLiteral("select * from uscitiesdata"));
     ADOQueryUSCities->SQL().Add(QStringLiteral("where latitude > 45"));
     DataSetProviderUSCities->SetDataSet(ADOQueryUSCities);
@@ -154,7 +161,7 @@ TfLokaraMain::~TfLokaraMain()
 
 void TfLokaraMain::CreateControls()
 {
-    TApplication::RegisterFonts();
+    RegisterDesignedFonts();
     setFont(Tahoma(11));
     resize(632, 606);
 
@@ -352,33 +359,37 @@ void TfLokaraMain::btnShowDataClick()
         ShowMessage(NoPlaceNamedMessage());
 }
 
-// The place not found reads as empty texts: the labels and the box the lookup fills are
-// emptied before the message.
 void TfLokaraMain::LookupByZipCode()
 {
     const TLookupOutcome outcome = m_placeLookup.Find(ZipCodeQuery());
-    const TPlace &place = outcome.place;
-    lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
-    m_storedLatitude = place.latitude;
-    lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + place.longitude);
-    m_storedLongitude = place.longitude;
-    lblCounty->SetCaption(QStringLiteral("COUNTY = ") + place.county);
-    edtCity->setText(place.city);
-    cmbxSt8s->SetItemIndex(place.state.isEmpty() ? -1 : cmbxSt8s->findText(place.state, Qt::MatchFixedString));
-    if (!outcome.message.isEmpty())
-        MessageDlg(outcome.message, TMsgDlgType::mtInformation, QMessageBox::Ok);
+    ShowPlace(outcome.place);
+    edtCity->setText(outcome.place.city);
+    const QString &state = outcome.place.state;
+    cmbxSt8s->SetItemIndex(state.isEmpty() ? -1 : cmbxSt8s->findText(state, Qt::MatchFixedString));
+    ShowLookupMessage(outcome);
 }
 
 void TfLokaraMain::LookupByCityState()
 {
     const TLookupOutcome outcome = m_placeLookup.Find(CityStateQuery());
-    const TPlace &place = outcome.place;
+    ShowPlace(outcome.place);
+    edtZipCode->setText(outcome.place.zipCode);
+    ShowLookupMessage(outcome);
+}
+
+// The place not found reads as empty texts: the labels and the box the lookup fills are
+// emptied before the message.
+void TfLokaraMain::ShowPlace(const TPlace &place)
+{
     lblLatitude->SetCaption(QStringLiteral("LATITUDE = ") + place.latitude);
     lblLongitude->SetCaption(QStringLiteral("LONGITUDE = ") + place.longitude);
     m_storedLatitude = place.latitude;
     m_storedLongitude = place.longitude;
     lblCounty->SetCaption(QStringLiteral("COUNTY = ") + place.county);
-    edtZipCode->setText(place.zipCode);
+}
+
+void TfLokaraMain::ShowLookupMessage(const TLookupOutcome &outcome)
+{
     if (!outcome.message.isEmpty())
         MessageDlg(outcome.message, TMsgDlgType::mtInformation, QMessageBox::Ok);
 }
@@ -394,7 +405,6 @@ void TfLokaraMain::radGroupMilesRadiusClick()
     }
     OpenRadiusQuery(*ADOQueryUSCities, plan);
     CDSUSCities->Open();
-    static const int widths[] = {144, 44, 144, 56, 100, 100};
-    for (int column = 0; column < 6; ++column)
-        CDSGridDataUSCities->SetColumnWidth(column, widths[column]);
+    for (int column = 0; column < int(std::size(kRadiusColumnWidths)); ++column)
+        CDSGridDataUSCities->SetColumnWidth(column, kRadiusColumnWidths[column]);
 }

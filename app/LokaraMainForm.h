@@ -91,6 +91,10 @@ private:
     // What the boxes name, for each of the two lookups.
     TPlaceQuery ZipCodeQuery() const;
     TPlaceQuery CityStateQuery() const;
+    // A lookup's answer: the place's coordinates and county shown and kept for the radius
+    // search, then the lookup's message, if any (each lookup fills its other boxes in between).
+    void ShowPlace(const TPlace &place);
+    void ShowLookupMessage(const TLookupOutcome &outcome);
 
     // The lookups on the window's connection, for the window's life: what the city table
     // offers to match names is read once.

@@ -55,7 +55,8 @@ void TRadioGroup::resizeEvent(QResizeEvent *event)
 
 void TRadioGroup::ArrangeButtons()
 {
-    // Rows share the height below a caption-high top margin, as the classic radio group lays them out.
+    // Rows share the height below a caption-high top margin: the window's labels beside the
+    // group are placed for the rows where this puts them.
     const int count = Count();
     if (count == 0)
         return;

@@ -1,5 +1,6 @@
 #include "base/TableText.h"
 
+#include "base/EscapedText.h"
 #include "base/NumberFormat.h"
 #include "base/TextTrim.h"
 
@@ -129,30 +130,6 @@ QByteArray TableRowsText(const TTextTable &table, TTableFormat format)
 void AppendJsonString(QString &out, const QString &text)
 {
     out += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            break;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        default:
-            // All of C0, DEL and C1: no control character leaves unescaped, not even to a terminal.
-            if (c.category() == QChar::Other_Control)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
+    AppendEscaped(out, text, TEscapeStyle::Json);
     out += u'"';
 }

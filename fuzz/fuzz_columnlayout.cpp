@@ -2,8 +2,8 @@
 // EReadError. A layout that reads writes back to one that reads again to the same text.
 
 #include "base/Exception.h"
-#include "grid/ColumnLayout.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/ColumnLayout.h"
+#include "grid/columns/DBGridColumns.h"
 
 #include <QByteArray>
 

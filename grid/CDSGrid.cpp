@@ -4,7 +4,7 @@
 #include "base/ExceptionHandler.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "grid/ColumnLayout.h"
+#include "grid/columns/ColumnLayout.h"
 #include "grid/GridCellDelegate.h"
 #include "grid/GridColumnsModel.h"
 #include "grid/GridCopyMenu.h"
@@ -46,6 +46,13 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     connect(m_sort.get(), &TColumnSort::MarksChanged, m_titleHeader->viewport(), qOverload<>(&QWidget::update));
     setModel(m_columnsModel);
     m_sections = new TGridSections(*m_columns, m_columnsModel, this, m_titleHeader);
+    // A marked title's width is fitted when its mark, caption or font changes, never while it paints.
+    // The sections follow the columns first (made before these connections), so a title is measured
+    // in the section that shows it.
+    connect(m_sort.get(), &TColumnSort::MarksChanged, this, &TClientDataSetGrid::FitMarkedTitles);
+    connect(m_columns.get(), &TDBGridColumns::ItemChanged, this, &TClientDataSetGrid::FitMarkedTitles);
+    connect(m_columnsModel, &QAbstractItemModel::modelReset, this, &TClientDataSetGrid::FitMarkedTitles);
+    connect(m_titleHeader, &TGridTitleHeader::FontChanged, this, &TClientDataSetGrid::FitMarkedTitles);
     connect(m_sections, &TGridSections::ColumnChangedByUser, this, [this] { m_configFileUnread = false; });
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -55,10 +62,6 @@ TClientDataSetGrid::TClientDataSetGrid(QWidget *owner)
     FitRowHeight();
     SetOptions(m_options);
 
-    connect(m_titleHeader, &TGridTitleHeader::TitlePressed, this,
-            [this](Qt::MouseButton button, TShiftState shift, QPoint position) {
-                MouseDown(button, shift, position.x(), position.y());
-            });
     connect(m_titleHeader, &TGridTitleHeader::TitleClicked, this, &TClientDataSetGrid::OnTitleClicked);
     auto *wheel = new TWheelBlocker(this);
     for (QObject *scrolling : {static_cast<QObject *>(this), static_cast<QObject *>(viewport()),
@@ -164,11 +167,24 @@ void TClientDataSetGrid::DrawCell(QPainter *canvas, int ACol, int, const QRect &
 
     // The title's own font, colour and background where its column has them, as the header drew it.
     const TTitleLook title = m_titleHeader->TitleLook(m_sections->SectionOfColumn(index));
-    const int needed = TSortMarker::NeededWidth(title);
-    if (ARect.width() < needed)
-        m_sections->QueueWidening(Column(index), needed);
     TSortMarker::Paint(canvas, ARect, mark, title, ColorToQColor(m_arrowShade, palette()),
                        ColorToQColor(m_arrowHighlight, palette()));
+}
+
+void TClientDataSetGrid::FitMarkedTitles()
+{
+    // Within a change of the columns as a whole the sections still show the columns before it;
+    // the model's reset at its end fits them.
+    if (!m_titleSort || m_columnsModel->Changing())
+        return;
+    for (int index = 0; index < ColumnCount(); ++index) {
+        const int section = m_sections->SectionOfColumn(index);
+        if (GetSortMark(index + TitleColOffset()) == 0 || section < 0 || m_titleHeader->isSectionHidden(section))
+            continue;
+        const int needed = TSortMarker::NeededWidth(m_titleHeader->TitleLook(section));
+        if (Column(index)->Width() < needed)
+            Column(index)->SetWidth(needed);
+    }
 }
 
 void TClientDataSetGrid::SetTitleSort(bool titleSort)
@@ -196,8 +212,10 @@ void TClientDataSetGrid::mousePressEvent(QMouseEvent *event)
     MouseDown(event->button(), ShiftStateOf(event), int(event->position().x()), int(event->position().y()));
 }
 
-void TClientDataSetGrid::OnTitleClicked(int section)
+void TClientDataSetGrid::OnTitleClicked(int section, TShiftState shift)
 {
+    // The click's press was the grid's last press, and TitleClick reads its shift state.
+    FMouseShift = shift;
     // The header's own release handling is done: an error stops here, shown once.
     if (TColumn *column = m_columnsModel->ColumnAt(section); column && m_columns->IndexOf(column) >= 0)
         RunHandler([this, column] { TitleClick(column); });
@@ -213,8 +231,8 @@ void TClientDataSetGrid::TitleClick(TColumn *column)
 
 void TClientDataSetGrid::SortByColumn(TColumn *column, bool multi, const QString &indexName)
 {
-    if (const std::optional<QString> fields = TColumnSort::SortFieldsOf(column))
-        ToggleSortFields(*fields, multi, indexName, column);
+    EndCellEditor();
+    m_sort->SortByColumn(column, multi, indexName);
 }
 
 bool TClientDataSetGrid::StoreEditorText(QWidget *editor)
@@ -226,8 +244,8 @@ bool TClientDataSetGrid::StoreEditorText(QWidget *editor)
 
 void TClientDataSetGrid::EndCellEditor()
 {
-    // An open cell editor hands its text over before the rows move under it. Cells are
-    // edited at the current one only.
+    // An open cell editor hands its text over before the rows move under it (a sort, another
+    // row). Cells are edited at the current one only.
     QWidget *editor = indexWidget(currentIndex());
     if (state() != QAbstractItemView::EditingState || !editor)
         return;
@@ -251,7 +269,6 @@ void TClientDataSetGrid::commitData(QWidget *editor)
 
 void TClientDataSetGrid::ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *)
 {
-    // An open cell editor hands its text over before the rows move under it.
     EndCellEditor();
     m_sort->ToggleSortFields(fieldNames, multi, indexName);
 }

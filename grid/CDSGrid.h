@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/FieldList.h"
-#include "grid/Color.h"
-#include "grid/ColumnDefaults.h"
-#include "grid/ColumnSort.h"
+#include "grid/columns/Color.h"
+#include "grid/columns/ColumnDefaults.h"
+#include "grid/columns/ColumnSort.h"
 #include "grid/ColumnsGrid.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 #include "grid/GridDrawState.h"
 #include "grid/GridIndicator.h"
 #include "grid/GridOptions.h"
@@ -89,7 +89,7 @@ public:
     // Signals notify; hooks ask. A question to whoever talks to the user is a hook: one
     // function member that returns the answer, set by the window that shows it. A signal with
     // a pointer for the answer would lose it to a queued connection or a second receiver.
-    // OnTitleClick is the grid's classic event and keeps that form.
+    // OnTitleClick asks nothing but has the same form: one handler, handed the clicked column.
     std::function<void(TColumn *column)> OnTitleClick;
     // Before a row is deleted (Ctrl+Delete): true deletes it. Unset, the row is deleted.
     std::function<bool(const QString &question)> DeleteConfirmation;
@@ -102,19 +102,15 @@ public:
     int TitleColOffset() const { return (m_options & dgIndicator) ? 1 : 0; }
     int ColumnIndexOfField(const TField *field) const { return m_columns->IndexOfField(field); }
     int GetSortMark(int index) const { return m_sort->GetSortMark(index); }
-    void SetSortMark(int index, int value) { m_sort->SetSortMark(index, value); }
 
-    using TSortIndexInfo = TColumnSort::TSortIndexInfo;
-
-    // The shift state of the last press of a mouse button in the grid.
+    // The shift state of the last press of a mouse button in the grid, its title row's included.
     void MouseDown(Qt::MouseButton, TShiftState shift, int, int) { FMouseShift = shift; }
+    // Sorts by the column when TitleSort is on (Shift held at the press: by several), then
+    // reports the click to OnTitleClick.
     void TitleClick(TColumn *column);
+    // The title sort's own, after an open cell editor has handed its text over.
     void SortByColumn(TColumn *column, bool multi, const QString &indexName);
     void ToggleSortFields(const QString &fieldNames, bool multi, const QString &indexName, TColumn *column);
-    static TSortIndexInfo GetSortIndexInfo(TDataSource *dataSource, const QString &indexName)
-    {
-        return TColumnSort::GetSortIndexInfo(dataSource, indexName);
-    }
     void RefreshSortMarks(const QString &indexName) { m_sort->RefreshSortMarks(indexName); }
     void ClearSortMarks() { m_sort->ClearSortMarks(); }
 
@@ -123,8 +119,6 @@ public:
     void DrawCell(QPainter *canvas, int ACol, int ARow, const QRect &ARect, TGridDrawState AState) override;
     // The grid column whose title is the header section, or -1.
     int GridColumnOfSection(int section) const override;
-    // The face of the sort position in a title drawn with titleFont.
-    static QFont SortNumberFont(const QFont &titleFont) { return TSortMarker::NumberFont(titleFont); }
 
     // What the indicator column shows at a row.
     TGridIndicator::TMark IndicatorMark(int row) const override;
@@ -160,7 +154,9 @@ private:
     // EndCellEditor at an event boundary: false, the error shown, when the text was refused.
     bool TryEndCellEditor();
     void FitRowHeight();
-    void OnTitleClicked(int section);
+    void OnTitleClicked(int section, TShiftState shift);
+    // Widens each marked title shown that is narrower than its caption beside the marker.
+    void FitMarkedTitles();
 
     TGridTitleHeader *m_titleHeader;
     TGridIndicator *m_indicator;

@@ -3,12 +3,34 @@
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
-#include "grid/Color.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/Color.h"
+#include "grid/columns/DBGridColumns.h"
 
 #include <QBrush>
 #include <QFont>
 #include <QWidget>
+
+namespace {
+
+// The roles a column and its title answer alike from their own settings: unset, the view's own.
+template <typename Look>
+QVariant LookData(const Look &look, int role, const QPalette &palette)
+{
+    switch (role) {
+    case Qt::TextAlignmentRole:
+        return int(ToQtAlignment(look.Alignment()));
+    case Qt::FontRole:
+        return look.IsFontAssigned() ? QVariant(look.Font().ToQFont()) : QVariant();
+    case Qt::ForegroundRole:
+        return look.IsFontAssigned() ? QVariant(QBrush(ColorToQColor(look.Font().Color, palette))) : QVariant();
+    case Qt::BackgroundRole:
+        return look.IsColorAssigned() ? QVariant(QBrush(ColorToQColor(look.Color(), palette))) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
 
 TGridColumnsModel::TGridColumnsModel(TDBGridColumns &columns, const QWidget *palette, QObject *parent)
     : QAbstractTableModel(parent), m_columns(columns), m_palette(palette)
@@ -124,26 +146,11 @@ QVariant TGridColumnsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
-    const TColumn *column = m_sections[size_t(index.column())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole: {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
         const QModelIndex source = SourceIndex(index);
         return source.isValid() ? source.data(role) : QVariant();
     }
-    case Qt::TextAlignmentRole:
-        return int(ToQtAlignment(column->Alignment()));
-    case Qt::FontRole:
-        return column->IsFontAssigned() ? QVariant(column->Font().ToQFont()) : QVariant();
-    case Qt::ForegroundRole:
-        return column->IsFontAssigned() ? QVariant(QBrush(ColorToQColor(column->Font().Color, m_palette->palette())))
-                                        : QVariant();
-    case Qt::BackgroundRole:
-        return column->IsColorAssigned() ? QVariant(QBrush(ColorToQColor(column->Color(), m_palette->palette())))
-                                         : QVariant();
-    default:
-        return QVariant();
-    }
+    return LookData(*m_sections[size_t(index.column())], role, m_palette->palette());
 }
 
 bool TGridColumnsModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -165,23 +172,13 @@ QVariant TGridColumnsModel::headerData(int section, Qt::Orientation orientation,
     const TColumn *column = ColumnAt(section);
     if (!column)
         return QVariant();
-    const TColumnTitle *title = column->Title();
-    switch (role) {
-    case Qt::DisplayRole:
-        return title->Caption();
-    case Qt::TextAlignmentRole:
-        return int(ToQtAlignment(title->Alignment()));
-    case Qt::FontRole:
-        return title->IsFontAssigned() ? QVariant(title->Font().ToQFont()) : QVariant();
-    case Qt::ForegroundRole:
-        return title->IsFontAssigned() ? QVariant(QBrush(ColorToQColor(title->Font().Color, m_palette->palette())))
-                                       : QVariant();
-    case Qt::BackgroundRole:
-        return title->IsColorAssigned() ? QVariant(QBrush(ColorToQColor(title->Color(), m_palette->palette())))
-                                        : QVariant();
-    default:
-        return QVariant();
+    if (role == Qt::DisplayRole)
+        return column->Title()->Caption();
+    if (role == TextColumnRole) {
+        const TField *field = column->Field();
+        return field && field->HoldsText();
     }
+    return LookData(*column->Title(), role, m_palette->palette());
 }
 
 Qt::ItemFlags TGridColumnsModel::flags(const QModelIndex &index) const

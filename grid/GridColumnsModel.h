@@ -24,6 +24,10 @@ class TGridColumnsModel : public QAbstractTableModel
     Q_DISABLE_COPY_MOVE(TGridColumnsModel)
 
 public:
+    // The title's answer whether its column's field holds text (a bool): its cells are texts
+    // to a spreadsheet even where they look like numbers.
+    static constexpr int TextColumnRole = Qt::UserRole + 1;
+
     // palette: the widget whose palette turns system colours into paint colours.
     TGridColumnsModel(TDBGridColumns &columns, const QWidget *palette, QObject *parent = nullptr);
 
@@ -40,6 +44,8 @@ public:
     // Around a change of the columns as a whole; nested pairs make one reset of the model.
     void BeginChange();
     void EndChange();
+    // Between BeginChange and the reset at its end: the sections still show the columns before it.
+    bool Changing() const { return m_changeDepth > 0; }
     // One column's field or look changed.
     void ColumnChanged(const TColumn *column);
 

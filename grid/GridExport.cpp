@@ -2,8 +2,6 @@
 
 #include "base/AtomicFileWriter.h"
 #include "base/Exception.h"
-#include "data/Field.h"
-#include "grid/Column.h"
 #include "grid/GridColumnsModel.h"
 
 #include <QDir>
@@ -20,7 +18,6 @@ TTextTable ShownRows(const QTableView &view)
     const QHeaderView *header = view.horizontalHeader();
     if (!model)
         return table;
-    const auto *columns = qobject_cast<const TGridColumnsModel *>(model);
     QList<int> sections;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int section = header->logicalIndex(visual);
@@ -28,10 +25,7 @@ TTextTable ShownRows(const QTableView &view)
             continue;
         sections << section;
         table.titles << model->headerData(section, Qt::Horizontal).toString();
-        // A text field's cells are texts to a spreadsheet even where they look like numbers.
-        const TColumn *column = columns ? columns->ColumnAt(section) : nullptr;
-        const TField *field = column ? column->Field() : nullptr;
-        table.textColumns << (field && field->HoldsText());
+        table.textColumns << model->headerData(section, Qt::Horizontal, TGridColumnsModel::TextColumnRole).toBool();
     }
     const int rows = model->rowCount();
     table.rows.reserve(rows);

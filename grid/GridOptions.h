@@ -2,7 +2,7 @@
 
 #include <QFlags>
 
-// The options of the classic data grid.
+// The options of the data grid (TClientDataSetGrid::Options).
 enum TDBGridOption : unsigned {
     dgEditing = 0x001,
     dgTitles = 0x002,

@@ -22,7 +22,7 @@ TGridIndicator::TMark RecordMark(const TClientDataSet *set, int row, const QMode
 // Whether the key leaves the current cell or acts on its record.
 bool LeavesTheCell(const QKeyEvent *event);
 
-// The record keys of the classic grid on a view of the result set's rows: Insert adds a row
+// The grid's record keys on a view of the result set's rows: Insert adds a row
 // at the current one, Down on the last row appends one (unless that row is a new one still
 // empty), Ctrl+Delete deletes the current row, Escape drops the edit of the row. The view's
 // current cell moves to a new row. confirmDelete, when set, is asked before a row is deleted.

@@ -1,7 +1,7 @@
 #include "grid/GridSections.h"
 
 #include "data/Field.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 #include "grid/GridColumnsModel.h"
 #include "grid/PickListDelegate.h"
 
@@ -32,21 +32,6 @@ TGridSections::TGridSections(TDBGridColumns &columns, TGridColumnsModel *model, 
 int TGridSections::SectionOfColumn(int index) const
 {
     return m_model->SectionOf(m_columns.Items(index));
-}
-
-void TGridSections::QueueWidening(const TColumn *column, int width)
-{
-    // Painting must not change the header's geometry: widen once this paint is over, and the
-    // header paints the wider section again. The column may be gone by then; a new column made
-    // at its address counts only when it shows the same field.
-    QMetaObject::invokeMethod(
-        this,
-        [this, column, fieldName = column->FieldName(), width] {
-            const int index = m_columns.IndexOf(column);
-            if (index >= 0 && m_columns.Items(index)->FieldName() == fieldName && m_columns.Items(index)->Width() < width)
-                m_columns.Items(index)->SetWidth(width);
-        },
-        Qt::QueuedConnection);
 }
 
 bool TGridSections::IsColumnShown(const TColumn *column) const

@@ -23,8 +23,6 @@ public:
 
     // The section showing the column at index, or -1.
     int SectionOfColumn(int index) const;
-    // Widens the column to width once the painting under way is over, unless it is as wide by then.
-    void QueueWidening(const TColumn *column, int width);
 
 signals:
     // The user moved or resized a column by its section.

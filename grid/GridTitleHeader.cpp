@@ -56,7 +56,7 @@ bool TGridTitleHeader::IsOnSectionBorder(int x) const
 void TGridTitleHeader::Pressed(QMouseEvent *event)
 {
     m_clickPending = event->button() == Qt::LeftButton && !IsOnSectionBorder(int(event->position().x()));
-    emit TitlePressed(event->button(), ShiftStateOf(event), event->position().toPoint());
+    m_pressShift = ShiftStateOf(event);
 }
 
 void TGridTitleHeader::mousePressEvent(QMouseEvent *event)
@@ -81,7 +81,14 @@ void TGridTitleHeader::mouseReleaseEvent(QMouseEvent *event)
     const QPoint position = event->position().toPoint();
     const int section = rect().contains(position) ? logicalIndexAt(position) : -1;
     if (section >= 0)
-        emit TitleClicked(section);
+        emit TitleClicked(section, m_pressShift);
+}
+
+void TGridTitleHeader::changeEvent(QEvent *event)
+{
+    QHeaderView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        emit FontChanged();
 }
 
 void TGridTitleHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

@@ -6,8 +6,8 @@
 
 #include <QHeaderView>
 
-// The grid's title row. It reports every press and every click on a title; what a click
-// does is up to the grid. The second press of a quick pair arrives as a double click and
+// The grid's title row. It reports every click on a title, with the keys held at its press;
+// what a click does is up to the grid. The second press of a quick pair arrives as a double click and
 // counts as a press like any other. Each title is drawn the usual way and then handed to
 // the grid's DrawCell.
 class TGridTitleHeader : public QHeaderView
@@ -37,16 +37,18 @@ public:
     TTitleLook TitleLook(int section) const;
 
 signals:
-    // Any mouse button pressed on the title row, at a position in the header.
-    void TitlePressed(Qt::MouseButton button, TShiftState shift, QPoint position);
     // A left-button click on the title of a section: the press did not grab a column border
-    // to resize, and the release fell on that title (after a drag, the one now there).
-    void TitleClicked(int section);
+    // to resize, and the release fell on that title (after a drag, the one now there). shift:
+    // the keys and buttons held at the press, which is what decides a click.
+    void TitleClicked(int section, TShiftState shift);
+    // The row's font changed, and with it the width its titles need.
+    void FontChanged();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     // A title lays out only the part of its caption that a title can show (ShownText), when it
     // is painted and when it is measured.
@@ -59,4 +61,5 @@ private:
 
     TTitleCells *m_cells;
     bool m_clickPending = false;
+    TShiftState m_pressShift;
 };

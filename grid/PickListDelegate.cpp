@@ -1,6 +1,6 @@
 #include "grid/PickListDelegate.h"
 
-#include "grid/Column.h"
+#include "grid/columns/Column.h"
 #include "grid/GridColumnsModel.h"
 
 #include <QComboBox>

@@ -22,6 +22,20 @@ struct TTitleLook
 class TSortMarker
 {
 public:
+    // The marker's places in a cell, in pixels from its right edge (Right, the first pixel
+    // past the cell) and from its top and bottom: the triangle's left corner, which is also
+    // the room the marker takes beside the caption; its tip; its right corner; the corners'
+    // and the tip's distance from the top or bottom edge.
+    static constexpr int kTriangleLeft = 16;
+    static constexpr int kTriangleTip = 10;
+    static constexpr int kTriangleRight = 4;
+    static constexpr int kTriangleInset = 4;
+    // The number's box: its left edge from Right, and its top below the cell's top, under an
+    // ascending triangle and under a descending one.
+    static constexpr int kNumberLeft = 12;
+    static constexpr int kNumberTopAscending = 6;
+    static constexpr int kNumberTopDescending = 4;
+
     // The face of the sort position in a title drawn with titleFont.
     static QFont NumberFont(const QFont &titleFont);
     // The width a title cell needs for its caption beside the marker.

@@ -5,9 +5,9 @@
 #include "data/Field.h"
 #include "grid/CheckListBox.h"
 #include "grid/ColumnsGrid.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
+#include "grid/DesignedFonts.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,12 +19,9 @@
 
 namespace {
 
-// The designed face, Wine's copy of "MS Sans Serif"; fontconfig does not look in Wine's folder.
 QFont DialogFont()
 {
-    static const bool registered =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")) >= 0;
-    Q_UNUSED(registered);
+    RegisterDesignedFonts();
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(10);
     return font;
@@ -132,10 +129,7 @@ void TFormGridCols::SetGrid(TColumnsGrid *grid)
     if (grid == FGrid)
         return;
     FGrid = grid;
-    if (FGrid)
-        btnOK->setEnabled(FillColumnList(FGrid, clbColumns) > 0);
-    else
-        SetChoices({});
+    SetChoices(FGrid ? ColumnChoices(FGrid) : QList<TColumnChoice>());
 }
 
 void TFormGridCols::btnAllClick()
@@ -174,7 +168,7 @@ void ShowGridColumnsDialog(TColumnsGrid *grid)
     const auto dialog = std::make_unique<TFormGridCols>();
     dialog->SetGrid(grid);
     if (dialog->exec() == mrOk)
-        ApplyColumnList(dialog->Grid(), dialog->clbColumns);
+        ApplyColumnChoices(dialog->Grid(), dialog->Choices());
 }
 
 QList<TColumnChoice> ColumnChoices(const TColumnsGrid *grid)

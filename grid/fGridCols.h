@@ -25,8 +25,8 @@ struct TColumnChoice
 };
 
 // Lets the user choose which fields are shown as columns: a check box per field. It takes
-// the choices in and hands them out with the user's checks; the adapters below fill it from a
-// grid and apply what it hands out to the grid's columns (ApplyColumnList, after OK).
+// the choices in and hands them out with the user's checks; its run for a grid
+// (ShowGridColumnsDialog) lists the grid's choices and applies what it hands out after OK.
 class TFormGridCols : public QDialog
 {
     Q_OBJECT
@@ -48,7 +48,7 @@ public:
     QList<TColumnChoice> Choices() const;
 
     TColumnsGrid *Grid() const { return FGrid; }
-    // Binds the dialog to a grid (not owned; it must outlive the dialog) and lists its fields.
+    // Binds the dialog to a grid (not owned; it must outlive the dialog) and lists its choices.
     void SetGrid(TColumnsGrid *grid);
 
     void btnAllClick();
@@ -71,15 +71,17 @@ void ShowGridColumnsDialog(TColumnsGrid *grid);
 // The choices a grid offers: its data set's visible fields, each checked when the grid shows
 // a column for it (the first column of the field counts).
 QList<TColumnChoice> ColumnChoices(const TColumnsGrid *grid);
-// Lists the grid's choices; gives the number of items.
-int FillColumnList(TColumnsGrid *grid, TCheckListBox *list);
-int SetAllChecked(TCheckListBox *list, bool checked);
-int CountItemsInState(TCheckListBox *list, Qt::CheckState state);
 // Shows the column of each checked field, appending one for a field that has none, and hides
 // that of each unchecked field; gives the number of columns afterwards.
 int ApplyColumnChoices(TColumnsGrid *grid, const QList<TColumnChoice> &choices);
-// ApplyColumnChoices with the listed choices.
-int ApplyColumnList(TColumnsGrid *grid, TCheckListBox *list);
 // Appends a column for the field, then, for an object or array field, those of its
 // sub-fields, depth first.
 void AddFieldColumns(TDBGridColumns &columns, const TField *field);
+// The dialog's list as SetGrid and OK treat it, for a list of one's own: filled with the
+// grid's choices (gives the number of items), its checks applied (ApplyColumnChoices).
+int FillColumnList(TColumnsGrid *grid, TCheckListBox *list);
+int ApplyColumnList(TColumnsGrid *grid, TCheckListBox *list);
+// What All and the checks do to the list: every item set (gives the number of items), the
+// items in a state counted.
+int SetAllChecked(TCheckListBox *list, bool checked);
+int CountItemsInState(TCheckListBox *list, Qt::CheckState state);

@@ -2,12 +2,12 @@
 #   base/ none of ours; data/ base/; citydb/, search/, grid/ and map/ base/ and data/;
 #   app/ any but citydb/ (the imports never reach the window); tools/ base/, data/, citydb/
 #   and search/.
-# Within grid/, the column units (the columns, their titles and fonts, the collection, the
-# layout file, colours and the title sort) include no other unit of grid/ and, of Qt, only
-# Qt Core and Qt Gui: the grid hands them what they need, never the other way round.
+# Within grid/, the column units in grid/columns/ (the columns, their titles and fonts, the
+# collection, the layout file, colours and the title sort) include nothing else of grid/ and,
+# of Qt, only Qt Core and Qt Gui: the grid hands them what they need, never the other way round.
 # cmake -DSOURCE_DIR=<tree> -DQT_HEADERS=<Qt's include folder> [-DPLANT=<where>:<header>] -P CheckLayering.cmake
-# PLANT adds one include to a folder, or to a file given as grid/<unit>.h or .cpp, to show that
-# the check catches it.
+# PLANT adds one include to a folder, or to a file given as grid/columns/<unit>.h or .cpp, to
+# show that the check catches it.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -34,7 +34,7 @@ endfunction()
 
 set(violations "")
 foreach(folder ${ours})
-    file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+    file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
     set(includes "")
     foreach(source IN LISTS sources)
         read_includes("${source}" includes)
@@ -53,28 +53,23 @@ foreach(folder ${ours})
     endforeach()
 endforeach()
 
-set(column_units Alignment Color Column ColumnDefaults ColumnFont ColumnLayout ColumnSort ColumnTitle DBGridColumns
-    SortToggle)
 if(NOT IS_DIRECTORY "${QT_HEADERS}/QtCore")
     message(FATAL_ERROR "QT_HEADERS must name Qt's include folder, the one holding QtCore/")
 endif()
-foreach(unit IN LISTS column_units)
+file(GLOB column_sources "${SOURCE_DIR}/grid/columns/*.h" "${SOURCE_DIR}/grid/columns/*.cpp")
+foreach(source IN LISTS column_sources)
     set(includes "")
-    foreach(source "${SOURCE_DIR}/grid/${unit}.h" "${SOURCE_DIR}/grid/${unit}.cpp")
-        if(EXISTS "${source}")
-            read_includes("${source}" includes)
+    read_includes("${source}" includes)
+    if(DEFINED PLANT AND PLANT MATCHES "^(grid/columns/[^:]+):(.*)$")
+        if("${SOURCE_DIR}/${CMAKE_MATCH_1}" STREQUAL source)
+            list(APPEND includes "${source} (planted)|${CMAKE_MATCH_2}")
         endif()
-        if(DEFINED PLANT AND PLANT MATCHES "^grid/([^:]+):(.*)$")
-            if("${SOURCE_DIR}/grid/${CMAKE_MATCH_1}" STREQUAL source)
-                list(APPEND includes "${source} (planted)|${CMAKE_MATCH_2}")
-            endif()
-        endif()
-    endforeach()
+    endif()
     foreach(entry IN LISTS includes)
         string(REPLACE "|" ";" parts "${entry}")
         list(GET parts 0 source)
         list(GET parts 1 header)
-        if(header MATCHES "^grid/(.*)\\.h$" AND NOT CMAKE_MATCH_1 IN_LIST column_units)
+        if(header MATCHES "^grid/" AND NOT header MATCHES "^grid/columns/")
             string(APPEND violations "  ${source} includes \"${header}\": a column unit never includes the grid\n")
         elseif(header MATCHES "^(Qt[A-Za-z]*/)?(Q[A-Za-z]*)$")
             set(name "${CMAKE_MATCH_2}")

@@ -1,6 +1,6 @@
 #include "ColumnsText.h"
 
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 
 #include <QStringList>
 

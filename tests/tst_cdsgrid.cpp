@@ -9,8 +9,9 @@
 #include "data/DataSource.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
+#include "grid/SortMarker.h"
 #include "grid/CheckListBox.h"
-#include "grid/ColumnLayout.h"
+#include "grid/columns/ColumnLayout.h"
 #include "grid/GridRecordKeys.h"
 #include "grid/fGridCols.h"
 
@@ -241,6 +242,7 @@ private slots:
     void everyTitleCellGoesThroughDrawCell();
     void titleCellMarkers_data();
     void titleCellMarkers();
+    void markedTitleIsFittedBeforeItIsPainted();
     void headerShowsTheSortMarkers();
     void narrowMarkedTitleIsWidenedAfterPainting();
     void doubleClickOnATitleCountsAsTwoClicks_data();
@@ -615,7 +617,7 @@ QString TestCDSGrid::columnMarksText() const
 QString TestCDSGrid::headerMarkerFaults()
 {
     QHeaderView *header = m_grid->horizontalHeader();
-    // Painting asks for the widening; the title row is looked at once it is done.
+    // The title row painted, and what its painting set off run, before it is looked at.
     header->viewport()->grab();
     QCoreApplication::processEvents();
     const QImage image = header->viewport()->grab().toImage();
@@ -629,10 +631,12 @@ QString TestCDSGrid::headerMarkerFaults()
         const int right = cell.x() + cell.width();
         const int bottom = cell.height();
         const int mark = m_grid->GetSortMark(i + m_grid->TitleColOffset());
-        const bool pointsUp = image.pixelColor(right - 16, bottom - 4) == kShade &&
-                              image.pixelColor(right - 10, 4) == kHighlight;
-        const bool pointsDown = image.pixelColor(right - 16, 4) == kShade &&
-                                image.pixelColor(right - 10, bottom - 4) == kHighlight;
+        const int left = right - TSortMarker::kTriangleLeft;
+        const int tip = right - TSortMarker::kTriangleTip;
+        const int inset = TSortMarker::kTriangleInset;
+        const bool pointsUp = image.pixelColor(left, bottom - inset) == kShade && image.pixelColor(tip, inset) == kHighlight;
+        const bool pointsDown =
+            image.pixelColor(left, inset) == kShade && image.pixelColor(tip, bottom - inset) == kHighlight;
         if (mark == 0) {
             if (pointsUp || pointsDown)
                 faults << name + QStringLiteral(" shows a marker");
@@ -644,11 +648,14 @@ QString TestCDSGrid::headerMarkerFaults()
         const QFont titleFont = own ? column->Title()->Font().ToQFont() : header->font();
         const QString number = QString::number(qAbs(mark));
         const QString numberFault =
-            numberFaults(image, QPoint(right - 12, mark > 0 ? 6 : 4), number, TClientDataSetGrid::SortNumberFont(titleFont),
+            numberFaults(image,
+                         QPoint(right - TSortMarker::kNumberLeft,
+                                mark > 0 ? TSortMarker::kNumberTopAscending : TSortMarker::kNumberTopDescending),
+                         number, TSortMarker::NumberFont(titleFont),
                          own ? kOwnTitleText : kTitleText, own ? kOwnTitleBack : kTitleBack);
         if (!numberFault.isEmpty())
             faults << name + QLatin1Char(' ') + numberFault;
-        const int needed = QFontMetrics(titleFont).horizontalAdvance(column->Title()->Caption()) + 16;
+        const int needed = QFontMetrics(titleFont).horizontalAdvance(column->Title()->Caption()) + TSortMarker::kTriangleLeft;
         if (cell.width() < needed)
             faults << name + QStringLiteral(" is %1 wide, its caption and marker need %2").arg(cell.width()).arg(needed);
     }
@@ -1105,7 +1112,8 @@ void TestCDSGrid::titleCellMarkers_data()
                                      << "" << QPoint() << false << false << false;
     QTest::newRow("beyond the end of the marks") << QList<int>{0, 0, 0, 1} << true << 5 << true << 18 << 1 << true
                                                  << none << "" << QPoint() << false << false << false;
-    QTest::newRow("data cell") << county << true << 3 << false << 18 << 1 << true << none << "" << QPoint() << false
+    // The marked column is fitted when its width is set, whatever cell is drawn afterwards.
+    QTest::newRow("data cell") << county << true << 3 << false << 18 << 1 << true << none << "" << QPoint() << true
                                << false << false;
     QTest::newRow("own title font, caption + 15 is widened")
         << county << true << 3 << true << 18 << 15 << true << up << "1" << QPoint(188, 6) << true << true << false;
@@ -1163,13 +1171,14 @@ void TestCDSGrid::titleCellMarkers()
     const QRect cell(200 - cellWidth, 0, cellWidth, height);
     const TGridDrawState state = fixed ? TGridDrawState(gdFixed) : TGridDrawState(gdSelected | gdFocused);
 
+    const int widthBeforePainting = index >= 0 ? m_grid->ColumnWidth(index) : 0;
     const TDrawnCell blank = drawTitleCell(column, cell, state, false);
     const TDrawnCell drawn = drawTitleCell(column, cell, state, true);
     QCOMPARE(drawn.pen, blank.pen);
     QCOMPARE(drawn.font, blank.font);
     if (index >= 0) {
-        // Painting never resizes a column; the widening follows it.
-        QCOMPARE(m_grid->ColumnWidth(index), cellWidth);
+        // Painting never resizes a column: a marked one was fitted when its width was set.
+        QCOMPARE(m_grid->ColumnWidth(index), widthBeforePainting);
         QCoreApplication::processEvents();
         const int expectedWidth = widened ? captionWidth + 16 : cellWidth;
         QCOMPARE(m_grid->ColumnWidth(index), expectedWidth);
@@ -1182,12 +1191,27 @@ void TestCDSGrid::titleCellMarkers()
         QCOMPARE(drawn.image, blank.image);
         return;
     }
-    const QFont numberFont = TClientDataSetGrid::SortNumberFont(titleFont);
+    const QFont numberFont = TSortMarker::NumberFont(titleFont);
     const QFontMetrics metrics(numberFont);
     const QRect numberBox(numberAt, QSize(metrics.horizontalAdvance(number), metrics.height()));
     QCOMPARE(markerFaults(drawn.image, blank.image, arrow, number, numberBox, numberFont,
                           ownTitleFont ? kOwnTitleText : kTitleText, ownTitleFont ? kOwnTitleBack : kTitleBack),
              QString());
+}
+
+void TestCDSGrid::markedTitleIsFittedBeforeItIsPainted()
+{
+    const int county = m_grid->ColumnIndexOfField(&m_set->FieldByName(QStringLiteral("COUNTY")));
+    m_grid->SetColumnWidth(county, 1);
+    m_grid->SortByColumn(m_grid->Column(county), false, QStringLiteral("SortGrid"));
+    const int needed =
+        QFontMetrics(m_grid->horizontalHeader()->font()).horizontalAdvance(m_grid->Column(county)->Title()->Caption()) +
+        TSortMarker::kTriangleLeft;
+    QCOMPARE(m_grid->ColumnWidth(county), needed);
+    QCOMPARE(m_grid->horizontalHeader()->sectionSize(sectionOfColumn(county)), needed);
+    // Narrowed again by code, it is fitted again.
+    m_grid->SetColumnWidth(county, 1);
+    QCOMPARE(m_grid->ColumnWidth(county), needed);
 }
 
 void TestCDSGrid::headerShowsTheSortMarkers()

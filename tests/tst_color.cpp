@@ -1,4 +1,4 @@
-#include "grid/Color.h"
+#include "grid/columns/Color.h"
 
 #include <QtTest>
 

@@ -10,7 +10,7 @@
 #include "base/Exception.h"
 #include "grid/CDSGrid.h"
 #include "grid/CheckListBox.h"
-#include "grid/ColumnLayout.h"
+#include "grid/columns/ColumnLayout.h"
 #include "grid/fGridCols.h"
 
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
 #include "data/SqliteQuery.h"
-#include "grid/ColumnSort.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/ColumnSort.h"
+#include "grid/columns/DBGridColumns.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 
 #include <QtTest>
 

@@ -21,12 +21,17 @@ TLookupArguments BadUsage(const QString &problem)
     return arguments;
 }
 
+// "a, b or c".
+QString OneOf(QStringList choices)
+{
+    const QString last = choices.takeLast();
+    return choices.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 // "10, 20, 30, 40 or 50".
 QString RadiusChoices()
 {
-    QStringList captions = RadiusCaptions();
-    const QString last = captions.takeLast();
-    return captions.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return OneOf(RadiusCaptions());
 }
 
 // A number as a script writes it (a period for the decimals), finite.
@@ -144,7 +149,9 @@ const QString kAreaWithSearch = QStringLiteral("--state, --county and --prefix l
 const QString kCountyNeedsState =
     QStringLiteral("--county needs --state: counties of the same name lie in many states.");
 const QString kEmptyArea = QStringLiteral("--state and --county need a name, not \"%1\".");
-const QString kBadPrefix = QStringLiteral("--prefix takes the first 1 to 5 digits of a ZIP code, not \"%1\".");
+// A ZIP code's digits, of which --prefix takes the first ones.
+constexpr int kZipCodeDigits = 5;
+const QString kBadPrefix = QStringLiteral("--prefix takes the first 1 to %1 digits of a ZIP code, not \"%2\".");
 const QString kAreaDistanceNeedsCentre =
     QStringLiteral("--distance and --km of an area need a place or --near to measure from.");
 const QString kBadTo = QStringLiteral("--to takes a ZIP code, CITY,STATE or a point LAT,LON, not \"%1\".");
@@ -153,7 +160,7 @@ const QString kBadSort =
 const QString kSortByQuery =
     QStringLiteral("Each query's places are sorted on their own, in the order of the queries: sort by a place column, "
                    "not QUERY.");
-const QString kBadFormat = QStringLiteral("The format must be tsv, csv, json or geojson, not \"%1\".");
+const QString kBadFormat = QStringLiteral("The format must be %1, not \"%2\".");
 const QString kEmptyDatabase = QStringLiteral("The database file name is empty.");
 
 // Each Read* below takes its part of the command line into the arguments and gives why that
@@ -274,8 +281,8 @@ QString ReadArea(const QCommandLineParser &parser, const TLookupOptions &options
     result.area.state = StateCodeOf(result.area.state);
     const QString prefix = parser.value(options.prefix);
     const bool digits = std::all_of(prefix.begin(), prefix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (parser.isSet(options.prefix) && (!digits || prefix.isEmpty() || prefix.size() > 5))
-        return kBadPrefix.arg(prefix);
+    if (parser.isSet(options.prefix) && (!digits || prefix.isEmpty() || prefix.size() > kZipCodeDigits))
+        return kBadPrefix.arg(kZipCodeDigits).arg(prefix);
     result.area.zipPrefix = prefix;
     return QString();
 }
@@ -319,7 +326,7 @@ QString ReadOutput(const QCommandLineParser &parser, const TLookupOptions &optio
     if (parser.isSet(options.format)) {
         const qsizetype index = kFormatNames.indexOf(parser.value(options.format));
         if (index < 0)
-            return kBadFormat.arg(parser.value(options.format));
+            return kBadFormat.arg(OneOf(kFormatNames), parser.value(options.format));
         result.format = TLookupFormat(index);
     }
     if (parser.isSet(options.database)) {
@@ -399,8 +406,8 @@ QString LookupUsage()
         "\n"
         "Options:\n"
         "  --radius MILES     list the places within about %1 miles, as the window does\n"
-        "  --within DISTANCE  list the places at most DISTANCE miles away (above 0, up to 12450,\n"
-        "                     half the Earth's circumference; 20037 with --km)\n"
+        "  --within DISTANCE  list the places at most DISTANCE miles away (above 0, up to %2,\n"
+        "                     half the Earth's circumference; %3 with --km)\n"
         "  --nearest COUNT    list the COUNT places nearest, nearest first\n"
         "  --near LAT,LON     search around a point in decimal degrees instead of a place\n"
         "  --to PLACE         the great-circle distance to a ZIP code, CITY,STATE or point LAT,LON:\n"
@@ -415,7 +422,7 @@ QString LookupUsage()
         "  --km               distances in kilometres (--within too)\n"
         "  --sort COLUMN      sort each query's places by a column (ZIPCODE, CITY, ..., DISTANCE);\n"
         "                     -COLUMN descending\n"
-        "  --format FORMAT    tsv (the default), csv, json or geojson; tsv and csv start with a\n"
+        "  --format FORMAT    %4 (the default), %5; tsv and csv start with a\n"
         "                     title line\n"
         "  --database FILE    the city database to read, instead of the one installed with Lokara\n"
         "  --states           list the state codes the database holds, one a line, and exit\n"
@@ -436,5 +443,8 @@ QString LookupUsage()
         "\n"
         "Exit status: 0 when every query was found, 1 when one was not or the database failed\n"
         "(the reason on standard error), 2 for a command line that cannot be used.\n")
-        .arg(RadiusChoices());
+        .arg(RadiusChoices())
+        .arg(kLargestWithinMiles)
+        .arg(kLargestWithinKilometres)
+        .arg(kFormatNames.first(), OneOf(kFormatNames.mid(1)));
 }

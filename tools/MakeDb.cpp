@@ -1,5 +1,5 @@
 // lokara-makedb SOURCE OUTPUT: builds the city database from the GeoNames US postal-code file
-// or from the classic Access city file, told apart by the file's content.
+// or from an Access city file (USCities.mdb), told apart by the file's content.
 
 #include "citydb/AccessImport.h"
 #include "data/AccessFile.h"
@@ -7,8 +7,8 @@
 #include "base/Exception.h"
 #include "base/FileNameBytes.h"
 #include "citydb/GeoNamesImport.h"
+#include "tools/MakeDbArguments.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
@@ -60,20 +60,6 @@ void RemoveOnEndingSignals(const QString &partPath)
     }
 }
 
-// The parser's help under the program's name rather than the path it was started by, with
-// an example of each source.
-QString HelpText(const QCommandLineParser &parser)
-{
-    QString text = parser.helpText();
-    const QString usage = QStringLiteral("Usage: ") + QCoreApplication::arguments().constFirst();
-    if (text.startsWith(usage))
-        text.replace(0, usage.size(), QStringLiteral("Usage: lokara-makedb"));
-    return text
-           + QStringLiteral("\nExamples:\n"
-                            "  lokara-makedb US.txt cities.db                     the GeoNames file\n"
-                            "  lokara-makedb --progress USCities.mdb USCities.db  an old Access city file\n");
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -82,72 +68,49 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(LOKARA_VERSION));
     QTextStream err(stderr);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Builds Lokara's city database OUTPUT from SOURCE, which is either the GeoNames\n"
-        "postal-code file for the United States (US.txt) or an Access database (.mdb or\n"
-        ".accdb) with the table uscitiesdata (CITY, STATE, COUNTY, ZIPCODE, LATITUDE,\n"
-        "LONGITUDE), such as the USCities.mdb of the classic tool. The file's content tells\n"
-        "which it is."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
-    parser.addOption(help);
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption progress(
-        QStringLiteral("progress"),
-        QStringLiteral("Reports on standard error each tenth of the source read (nothing for a pipe, whose size is unknown)."));
-    parser.addOption(progress);
-    parser.addPositionalArgument(QStringLiteral("SOURCE"),
-                                 QStringLiteral("The file or pipe to read; - for standard input."));
-    parser.addPositionalArgument(QStringLiteral("OUTPUT"), QStringLiteral("The database to write."));
-
     // File names as the system's bytes, even those that are no UTF-8 (app.arguments() loses them).
     QStringList words;
     for (int i = 0; i < argc; ++i)
         words << FileNameText(QByteArray(argv[i]));
     // Usage mistakes end with 2, a failed build with 1.
-    const bool parsed = parser.parse(words);
-    if (parsed && parser.isSet(help)) {
-        QTextStream(stdout) << HelpText(parser);
+    const TMakeDbArguments arguments = TMakeDbArguments::Parse(words);
+    switch (arguments.action) {
+    case TMakeDbArguments::TAction::Help:
+        QTextStream(stdout) << MakeDbUsage();
         return 0;
-    }
-    if (parsed && parser.isSet(version)) {
+    case TMakeDbArguments::TAction::Version:
         QTextStream(stdout) << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
                             << '\n';
         return 0;
-    }
-    const QStringList args = parser.positionalArguments();
-    if (!parsed || args.size() != 2) {
-        err << "lokara-makedb: " << (parsed ? QStringLiteral("expected SOURCE and OUTPUT") : parser.errorText())
+    case TMakeDbArguments::TAction::BadUsage:
+        err << "lokara-makedb: " << arguments.problem
             << "\nusage: lokara-makedb SOURCE OUTPUT (see lokara-makedb --help)\n";
         return 2;
+    case TMakeDbArguments::TAction::Build:
+        break;
     }
-    RemoveOnEndingSignals(TCityDatabaseOutput::PartPath(args.at(1)));
+    RemoveOnEndingSignals(TCityDatabaseOutput::PartPath(arguments.output));
     try {
-        int reported = 0;
+        TProgressTenths tenths;
         const auto report = [&](qint64 done, qint64 total) {
-            if (!parser.isSet(progress) || total <= 0)
+            const int percent = arguments.progress ? tenths.Reached(done, total) : 0;
+            if (percent == 0)
                 return;
-            // A file that grows while it is read reaches 100% and no further.
-            const int tenth = int(qMin(done, total) * 10 / total);
-            if (tenth <= reported)
-                return;
-            reported = tenth;
-            err << "lokara-makedb: " << tenth * 10 << "%\n";
+            err << "lokara-makedb: " << percent << "%\n";
             err.flush();
         };
         const auto warn = [&err](const QString &message) { err << "lokara-makedb: " << message << '\n'; };
         // "-" is standard input, even beside a file of that name.
         // A file that begins as an Access file is one, whatever its version says.
-        const bool access = args.at(0) != QLatin1String("-") && IsAccessFile(args.at(0));
-        const int rows = access
-                             ? TAccessImport::Run(args.at(0), args.at(1),
-                                                  TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()), report,
-                                                  warn)
-                             : TGeoNamesImport::Run(args.at(0), args.at(1), report, warn);
+        const bool access = arguments.source != QLatin1String("-") && IsAccessFile(arguments.source);
+        const int rows = access ? TAccessImport::Run(arguments.source, arguments.output,
+                                                     TAccessImport::ReaderPath(QCoreApplication::applicationDirPath()),
+                                                     report, warn)
+                                : TGeoNamesImport::Run(arguments.source, arguments.output, report, warn);
         // OUTPUT is whole: a summary that nobody reads any more (| true) changes nothing of that.
         g_partFile = nullptr;
         std::signal(SIGPIPE, SIG_IGN);
-        QTextStream(stdout) << args.at(1) << ": " << rows << " places\n";
+        QTextStream(stdout) << arguments.output << ": " << rows << " places\n";
         return 0;
     } catch (const Exception &error) {
         err << "lokara-makedb: " << error.Message() << '\n';

@@ -1,4 +1,4 @@
-#include "grid/ColumnTitle.h"
+#include "grid/columns/ColumnTitle.h"
 
 void TColumnTitle::SetCaption(const QString &caption)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/Color.h"
+#include "grid/columns/Color.h"
 
 #include <QFlags>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "grid/Alignment.h"
-#include "grid/ColumnFont.h"
+#include "grid/columns/Alignment.h"
+#include "grid/columns/ColumnFont.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "grid/ColumnLayout.h"
+#include "grid/columns/ColumnLayout.h"
 
 #include "base/AtomicFileWriter.h"
 #include "base/Exception.h"
 #include "base/RegularFile.h"
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "grid/DBGridColumns.h"
+#include "grid/columns/DBGridColumns.h"
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"

@@ -13,5 +13,5 @@ constexpr TColor clBtnShadow = qint32(0xFF000010);
 constexpr TColor clWhite = 0x00FFFFFF;
 
 // The colour to paint with: a fixed colour as stored, a system colour from the palette
-// (black for a system colour the palette has no role for, as the classic platform answers).
+// (black for a system colour the palette has no role for, which a layout file may still name).
 QColor ColorToQColor(TColor color, const QPalette &palette);

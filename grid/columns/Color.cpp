@@ -1,10 +1,11 @@
-#include "grid/Color.h"
+#include "grid/columns/Color.h"
 
 #include <utility>
 
 namespace {
 
-// The classic system colour numbers that have a counterpart among the palette's roles.
+// The system colour numbers, as column layout files store them, that have a counterpart
+// among the palette's roles.
 constexpr std::pair<int, std::pair<QPalette::ColorGroup, QPalette::ColorRole>> kSystemColors[] = {
     {4, {QPalette::Active, QPalette::Window}},           // menu
     {5, {QPalette::Active, QPalette::Base}},             // window

@@ -1,4 +1,4 @@
-#include "grid/ColumnFont.h"
+#include "grid/columns/ColumnFont.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -1,11 +1,11 @@
-#include "grid/ColumnSort.h"
+#include "grid/columns/ColumnSort.h"
 
 #include "data/ClientDataSet.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
 #include "data/FieldList.h"
-#include "grid/DBGridColumns.h"
-#include "grid/SortToggle.h"
+#include "grid/columns/DBGridColumns.h"
+#include "grid/columns/SortToggle.h"
 
 TColumnSort::TColumnSort(TDBGridColumns &columns, QObject *parent) : QObject(parent), m_columns(columns)
 {

@@ -1,8 +1,8 @@
-#include "grid/Column.h"
+#include "grid/columns/Column.h"
 
 #include "data/DataSet.h"
 #include "data/Field.h"
-#include "grid/ColumnDefaults.h"
+#include "grid/columns/ColumnDefaults.h"
 
 namespace {
 

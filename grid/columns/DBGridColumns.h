@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/Column.h"
+#include "grid/columns/Column.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "grid/SortToggle.h"
+#include "grid/columns/SortToggle.h"
 
 #include "data/FieldList.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "grid/Alignment.h"
-#include "grid/ColumnFont.h"
-#include "grid/ColumnTitle.h"
+#include "grid/columns/Alignment.h"
+#include "grid/columns/ColumnFont.h"
+#include "grid/columns/ColumnTitle.h"
 
 #include <QString>
 #include <QStringList>
