@@ -135,7 +135,8 @@ int main(int argc, char *argv[])
             err << "lokara-makedb: " << tenth * 10 << "%\n";
             err.flush();
         };
-        const auto warn = [&err](const QString &message) { err << "lokara-makedb: " << message << '\n'; };
+        // The names in messages keep the bytes that are no UTF-8 as \xHH, as lokara-lookup writes them.
+        const auto warn = [&err](const QString &message) { err << "lokara-makedb: " << ShownFileName(message) << '\n'; };
         // "-" is standard input, even beside a file of that name.
         // A file that begins as an Access file is one, whatever its version says.
         const bool access = args.at(0) != QLatin1String("-") && IsAccessFile(args.at(0));
@@ -147,10 +148,10 @@ int main(int argc, char *argv[])
         // OUTPUT is whole: a summary that nobody reads any more (| true) changes nothing of that.
         g_partFile = nullptr;
         std::signal(SIGPIPE, SIG_IGN);
-        QTextStream(stdout) << args.at(1) << ": " << rows << " places\n";
+        QTextStream(stdout) << ShownFileName(args.at(1)) << ": " << rows << " places\n";
         return 0;
     } catch (const Exception &error) {
-        err << "lokara-makedb: " << error.Message() << '\n';
+        err << "lokara-makedb: " << ShownFileName(error.Message()) << '\n';
         return 1;
     } catch (const std::exception &error) {
         err << "lokara-makedb: " << error.what() << '\n';
