@@ -68,10 +68,12 @@ bool TLookupRun::RunQueries(int input)
         AppendPoint(m_found, point);
         // A point typed is searched around wherever it is, on the equator and the prime meridian
         // too: the window's rule that a 0 means no place is about the coordinates it stores.
-        const TRadiusBounds bounds = RadiusBounds(point.latitude, point.longitude, m_arguments.radiusIndex);
-        const TRadiusSearchPlan radius = m_arguments.search == TLookupArguments::TSearch::Radius
-                                             ? TRadiusSearchPlan{RadiusStatement(bounds), QString(), bounds}
-                                             : TRadiusSearchPlan();
+        // Only the window's radius search has a box; the other searches have no radius index.
+        TRadiusSearchPlan radius;
+        if (m_arguments.search == TLookupArguments::TSearch::Radius) {
+            const TRadiusBounds bounds = RadiusBounds(point.latitude, point.longitude, m_arguments.radiusIndex);
+            radius = {RadiusStatement(bounds), QString(), bounds};
+        }
         return SearchAround(QStringLiteral("--near"), point, radius);
     }
     bool allFound = true;
