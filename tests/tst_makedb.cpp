@@ -242,14 +242,16 @@ struct RawRun
 {
     QString end; // "exit N" or "signal N"
     QString errors;
+    QByteArray output; // standard output, when it was asked for
 };
 
 // lokara-makedb started with these arguments as they are, bytes that need not be UTF-8. Its
-// standard output goes to /dev/null and its standard error is read, except for the one of
-// the two (closedPipe: 1 or 2) that is a pipe whose reader has gone; SIGPIPE starts at its
-// default. asNobody runs it as the user nobody when the test runs as root, for whom a
-// folder's permissions hold in name only.
-RawRun RunProgram(const QList<QByteArray> &arguments, int closedPipe = -1, bool asNobody = false)
+// standard output goes to /dev/null (or is read, with readOutput) and its standard error is
+// read, except for the one of the two (closedPipe: 1 or 2) that is a pipe whose reader has
+// gone; SIGPIPE starts at its default. asNobody runs it as the user nobody when the test runs
+// as root, for whom a folder's permissions hold in name only.
+RawRun RunProgram(const QList<QByteArray> &arguments, int closedPipe = -1, bool asNobody = false,
+                  bool readOutput = false)
 {
     std::vector<QByteArray> words{QFile::encodeName(QStringLiteral(LOKARA_MAKEDB))};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -257,16 +259,16 @@ RawRun RunProgram(const QList<QByteArray> &arguments, int closedPipe = -1, bool 
     for (QByteArray &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    int closed[2], errors[2];
-    if (::pipe2(closed, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0)
-        return {QStringLiteral("no pipe"), QString()};
+    int closed[2], errors[2], output[2];
+    if (::pipe2(closed, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
+        return {QStringLiteral("no pipe"), QString(), QByteArray()};
     ::close(closed[0]);
     const bool root = ::geteuid() == 0;
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int nowhere = ::open("/dev/null", O_RDWR);
         ::dup2(nowhere, STDIN_FILENO);
-        ::dup2(closedPipe == STDOUT_FILENO ? closed[1] : nowhere, STDOUT_FILENO);
+        ::dup2(closedPipe == STDOUT_FILENO ? closed[1] : readOutput ? output[1] : nowhere, STDOUT_FILENO);
         ::dup2(closedPipe == STDERR_FILENO ? closed[1] : errors[1], STDERR_FILENO);
         ::signal(SIGPIPE, SIG_DFL);
         if (asNobody && root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
@@ -276,17 +278,23 @@ RawRun RunProgram(const QList<QByteArray> &arguments, int closedPipe = -1, bool 
     }
     ::close(closed[1]);
     ::close(errors[1]);
+    ::close(output[1]);
     QByteArray said;
     char buffer[4096];
     for (ssize_t got; (got = ::read(errors[0], buffer, sizeof buffer)) > 0;)
         said.append(buffer, got);
     ::close(errors[0]);
+    // The one line it writes there fits the pipe, so it cannot wait for this read.
+    QByteArray written;
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, got);
+    ::close(output[0]);
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return {QStringLiteral("not started"), QString()};
+        return {QStringLiteral("not started"), QString(), QByteArray()};
     return {WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
                                 : QStringLiteral("exit %1").arg(WEXITSTATUS(status)),
-            QString::fromUtf8(said)};
+            QString::fromUtf8(said), written};
 }
 
 QList<QByteArray> Names(const QStringList &arguments)
@@ -381,6 +389,8 @@ private slots:
     void outputThatIsALinkStaysALink();
     void fileNamesAreUsedByteForByte_data();
     void fileNamesAreUsedByteForByte();
+    void namesThatAreNoUtf8AreShownAsTheShellTakesThem_data();
+    void namesThatAreNoUtf8AreShownAsTheShellTakesThem();
     void outputThatCannotBeWrittenGivesTheSystemsReason_data();
     void outputThatCannotBeWrittenGivesTheSystemsReason();
 };
@@ -1108,6 +1118,42 @@ void TestMakeDb::fileNamesAreUsedByteForByte()
     const QString readable = dir.filePath(QStringLiteral("out.db"));
     QCOMPARE(::rename((folder + outputName).constData(), QFile::encodeName(readable).constData()), 0);
     QVERIFY(rowsOf(readable, QStringLiteral("SELECT count(*) FROM uscitiesdata")).value(0).toInt() > 0);
+}
+
+void TestMakeDb::namesThatAreNoUtf8AreShownAsTheShellTakesThem_data()
+{
+    QTest::addColumn<bool>("sourceExists");
+    QTest::addColumn<QString>("errors");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("summary") << true << QString() << "Caf\\xE9 \\xFF.db: 5 places\n";
+    QTest::newRow("missing source") << false << "Caf\\xE9 \\xFF.txt: cannot read the source file" << QString();
+}
+
+// A name that is no UTF-8 is written with those bytes as \xHH, as lokara-lookup writes it and
+// a shell's $'...' reads it back, not as U+FFFD, which names no file.
+void TestMakeDb::namesThatAreNoUtf8AreShownAsTheShellTakesThem()
+{
+    QFETCH(bool, sourceExists);
+    QFETCH(QString, errors);
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const QByteArray sourceName = folder + "Caf\xe9 \xff.txt";
+    const QByteArray outputName = folder + "Caf\xe9 \xff.db";
+    if (sourceExists) {
+        QFile file;
+        const int fd = ::open(sourceName.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(kGoodSource), qint64(qstrlen(kGoodSource)));
+    }
+
+    const RawRun run = RunProgram({sourceName, outputName}, -1, false, true);
+    // QTemporaryDir cannot remove what its names do not reach.
+    ::unlink(sourceName.constData());
+    ::unlink(outputName.constData());
+    QCOMPARE(run.end, sourceExists ? QStringLiteral("exit 0") : QStringLiteral("exit 1"));
+    QVERIFY2(errors.isEmpty() ? run.errors.isEmpty() : run.errors.contains(errors), qPrintable(run.errors));
+    QVERIFY2(output.isEmpty() ? run.output.isEmpty() : QString::fromUtf8(run.output).endsWith(output), run.output.constData());
 }
 
 void TestMakeDb::outputThatCannotBeWrittenGivesTheSystemsReason_data()

@@ -1,12 +1,12 @@
 // lokara-makedb SOURCE OUTPUT: builds the city database from the GeoNames US postal-code file
 // or from an Access city file (USCities.mdb), told apart by the file's content.
 
-#include "citydb/AccessImport.h"
-#include "data/AccessFile.h"
-#include "citydb/CityDatabaseOutput.h"
 #include "base/Exception.h"
 #include "base/FileNameBytes.h"
+#include "citydb/AccessImport.h"
+#include "citydb/CityDatabaseOutput.h"
 #include "citydb/GeoNamesImport.h"
+#include "data/AccessFile.h"
 #include "tools/MakeDbArguments.h"
 
 #include <QCoreApplication>
@@ -99,7 +99,8 @@ int main(int argc, char *argv[])
             err << "lokara-makedb: " << percent << "%\n";
             err.flush();
         };
-        const auto warn = [&err](const QString &message) { err << "lokara-makedb: " << message << '\n'; };
+        // The names in messages keep the bytes that are no UTF-8 as \xHH, as lokara-lookup writes them.
+        const auto warn = [&err](const QString &message) { err << "lokara-makedb: " << ShownFileName(message) << '\n'; };
         // "-" is standard input, even beside a file of that name.
         // A file that begins as an Access file is one, whatever its version says.
         const bool access = arguments.source != QLatin1String("-") && IsAccessFile(arguments.source);
@@ -110,10 +111,10 @@ int main(int argc, char *argv[])
         // OUTPUT is whole: a summary that nobody reads any more (| true) changes nothing of that.
         g_partFile = nullptr;
         std::signal(SIGPIPE, SIG_IGN);
-        QTextStream(stdout) << arguments.output << ": " << rows << " places\n";
+        QTextStream(stdout) << ShownFileName(arguments.output) << ": " << rows << " places\n";
         return 0;
     } catch (const Exception &error) {
-        err << "lokara-makedb: " << error.Message() << '\n';
+        err << "lokara-makedb: " << ShownFileName(error.Message()) << '\n';
         return 1;
     } catch (const std::exception &error) {
         err << "lokara-makedb: " << error.what() << '\n';
