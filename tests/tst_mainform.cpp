@@ -12,7 +12,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SqliteQuery.h"
 #include "grid/CDSGrid.h"
-#include "grid/Column.h"
+#include "grid/columns/Column.h"
 #include "grid/GridCopyMenu.h"
 #include "grid/GridExport.h"
 
