@@ -32,6 +32,10 @@ constexpr qint64 kAddressSpace = qint64(1) << 30;
 constexpr int kBaseSeconds = 2;
 constexpr qint64 kBytesPerSecond = qint64(4) << 20;
 constexpr int kMostSeconds = 120;
+// A reader that waits (a disk that does not answer) uses no processor time, so the wait has a
+// bound of its own; on a busy machine the reader gets a share of a processor only, so that
+// bound is a few times its processor time.
+constexpr int kWaitPerSecond = 4;
 
 bool IsTextColumn(int column)
 {
@@ -223,7 +227,8 @@ QString TAccessImport::ReaderPath(const QString &programFolder)
 
 TMdbReaderProcess::TLimits TAccessImport::Limits(qint64 heldBytes)
 {
-    return {kAddressSpace, int(qMin<qint64>(kBaseSeconds + heldBytes / kBytesPerSecond, kMostSeconds))};
+    const int seconds = int(qMin<qint64>(kBaseSeconds + heldBytes / kBytesPerSecond, kMostSeconds));
+    return {kAddressSpace, seconds, seconds * kWaitPerSecond};
 }
 
 qint64 TAccessImport::HeldBytes(const QFile &file)

@@ -26,8 +26,9 @@ public:
     static QString ReaderPath(const QString &programFolder);
 
     // The reader's limits for a file that holds this many bytes on the disk (a sparse hole
-    // holds none): 1 GiB of address space; 2 seconds and one more for every 4 MiB, two
-    // minutes at most. Reading the city table takes about 0.012 s of processor time a MiB.
+    // holds none): 1 GiB of address space; 2 seconds of processor time and one more for every
+    // 4 MiB, two minutes at most, and four times as long of waiting. Reading the city table
+    // takes about 0.012 s of processor time a MiB.
     static TMdbReaderProcess::TLimits Limits(qint64 heldBytes);
 
     // The bytes of the open file's content that are stored on the disk.

@@ -111,7 +111,12 @@ TMdbReaderProcess::~TMdbReaderProcess()
 
 QString TMdbReaderProcess::TimeOutReason() const
 {
-    return QStringLiteral("the reader did not finish within %1 seconds").arg(m_limits.seconds);
+    return QStringLiteral("the reader did not finish within %1 seconds").arg(WaitSeconds());
+}
+
+int TMdbReaderProcess::WaitSeconds() const
+{
+    return m_limits.waitSeconds > 0 ? m_limits.waitSeconds : m_limits.seconds;
 }
 
 bool TMdbReaderProcess::WaitRanOut()
@@ -119,7 +124,7 @@ bool TMdbReaderProcess::WaitRanOut()
     const qint64 now = NowMs();
     m_waitedMs += qBound<qint64>(0, now - m_lastLookMs, kSliceMs);
     m_lastLookMs = now;
-    if (m_waitedMs < qint64(m_limits.seconds) * 1000 || m_killed)
+    if (m_waitedMs < qint64(WaitSeconds()) * 1000 || m_killed)
         return false;
     Kill();
     m_timedOut = true;

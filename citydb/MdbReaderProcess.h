@@ -21,7 +21,8 @@ public:
     struct TLimits
     {
         qint64 addressSpace = 0; // bytes
-        int seconds = 0;         // of processor time, and of waiting for the reader
+        int seconds = 0;         // of processor time
+        int waitSeconds = 0;     // of waiting for the reader; 0 for as many as seconds
     };
 
     // Starts the program; raises EAccessFileError when it cannot.
@@ -47,6 +48,7 @@ public:
 
 private:
     QString TimeOutReason() const;
+    int WaitSeconds() const;
     // Counts the time since the last call as waited, a slice at most; kills the program and
     // gives true when the wait has run out.
     bool WaitRanOut();

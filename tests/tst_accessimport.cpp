@@ -610,7 +610,7 @@ void TestAccessImport::importChecksTheReaderStream_data()
     QTest::newRow("exit status after a whole stream") << good << "" << "exit 3" << QStringList()
                                                       << unreadable + QStringLiteral("the reader failed with exit status 3");
     QTest::newRow("time-out") << good << "exec /bin/sleep 60" << "" << QStringList()
-                              << unreadable + QStringLiteral("the reader did not finish within 2 seconds");
+                              << unreadable + QStringLiteral("the reader did not finish within 8 seconds");
     QTest::newRow("no opening mark") << QByteArray("hello\n") << "" << "" << QStringList()
                                      << malformed.arg(QStringLiteral("it ends inside a record"));
     QTest::newRow("another opening mark") << QByteArray("LKMDBR2\nF\x04\x00", 11) << "" << "" << QStringList()
@@ -1039,15 +1039,16 @@ void TestAccessImport::stretchedFileIsRefusedByWhatItHolds()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const qint64 held = TAccessImport::HeldBytes(file);
     QVERIFY2(held < qint64(16) << 20, "the test's folder keeps no sparse file");
-    const int seconds = TAccessImport::Limits(held).seconds;
+    const TMdbReaderProcess::TLimits limits = TAccessImport::Limits(held);
+    const int seconds = limits.seconds;
     QVERIFY2(seconds <= 10, qPrintable(QString::number(seconds)));
 
     const Run run = runMakeDb({source, output});
     QCOMPARE(run.exitCode, 1);
-    // Processor time and waiting run out together; either ends the reader.
+    // Processor time runs out first, unless the machine is too busy to give it; either ends the reader.
     const QString prefix = QStringLiteral("lokara-makedb: %1: not a readable Access file: ").arg(source);
     QVERIFY2(run.errors == prefix + QStringLiteral("the reader used more than %1 seconds of processor time\n").arg(seconds)
-                 || run.errors == prefix + QStringLiteral("the reader did not finish within %1 seconds\n").arg(seconds),
+                 || run.errors == prefix + QStringLiteral("the reader did not finish within %1 seconds\n").arg(limits.waitSeconds),
              qPrintable(run.errors));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("USCities.mdb")});
 }
