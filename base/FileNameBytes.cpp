@@ -1,6 +1,7 @@
 #include "base/FileNameBytes.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 
@@ -59,7 +60,13 @@ bool IsForeignByte(const QString &name, qsizetype i)
 
 QString FileNameText(const QByteArray &bytes)
 {
-    QString text;
+    // Most names are UTF-8 whole: one decoding, without a look at each character. Stateless,
+    // so that a character cut at the end is an error, not one kept for more bytes.
+    QStringDecoder whole(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = whole(bytes);
+    if (!whole.hasError())
+        return text;
+    text.clear();
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size();) {
         const qsizetype length = CharacterLength(data + i, bytes.size() - i);
